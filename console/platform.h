@@ -1,0 +1,103 @@
+// The operating-system services that the console channels, the driver and
+// the last-resort error report need. One interface, one implementation per
+// operating system (platform-posix.cc, platform-win32.cc); tests substitute
+// their own implementation to drive the channels with byte fixtures.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sammelbilder {
+
+// An I/O code as the system reports it: 0 for success, otherwise a Windows
+// system error number (the POSIX layer translates errno into these, so the
+// messages are the same on every platform).
+using IOCode = int32_t;
+
+namespace io_code {
+inline constexpr IOCode kNone = 0;
+inline constexpr IOCode kFileNotFound = 2;
+inline constexpr IOCode kTooManyOpenFiles = 4;
+inline constexpr IOCode kAccessDenied = 5;
+inline constexpr IOCode kInvalidHandle = 6;
+inline constexpr IOCode kDiskFull = 112;
+inline constexpr IOCode kBrokenPipe = 109;  // the writing end of a pipe closed
+inline constexpr IOCode kNoData = 232;      // the reading end of a pipe closed
+inline constexpr IOCode kDeviceIOError = 1117;
+}  // namespace io_code
+
+namespace code_page {
+inline constexpr uint32_t kUtf8 = 65001;
+}
+
+enum class StandardStream { kInput, kOutput, kError };
+
+enum class DeviceType {
+  kUnknown,    // also a missing or invalid handle
+  kCharacter,  // a console or terminal
+  kFile,
+  kPipe,
+};
+
+// An opaque standard handle: a file descriptor on POSIX, a HANDLE on Windows.
+using DeviceHandle = intptr_t;
+
+struct ReadResult {
+  size_t count = 0;
+  IOCode error = io_code::kNone;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Process start: whatever must hold before the driver runs (for example,
+  // a write to a closed pipe must record an I/O code, not end the process).
+  virtual void InitializeProcess() {}
+
+  // The arguments after the program's own name, in order.
+  virtual std::vector<std::u16string> CommandLineArguments() = 0;
+
+  virtual DeviceHandle StandardHandle(StandardStream stream) = 0;
+  virtual DeviceType QueryDeviceType(DeviceHandle handle) = 0;
+  virtual void CloseHandle(DeviceHandle handle) = 0;
+
+  // One device read of at most `capacity` bytes.
+  virtual ReadResult ReadDevice(DeviceHandle handle, uint8_t* buffer,
+                                size_t capacity) = 0;
+  // One device write of all `size` bytes; returns the I/O code.
+  virtual IOCode WriteDevice(DeviceHandle handle, const uint8_t* bytes,
+                             size_t size) = 0;
+
+  virtual uint32_t ConsoleOutputCodePage() = 0;
+  virtual uint32_t ConsoleInputCodePage() = 0;
+  virtual uint32_t SystemCodePage() = 0;  // the ANSI code page
+  virtual uint32_t OemCodePage() = 0;
+
+  // The system's standard conversions, with no flags and no default
+  // character given: what a code page lacks becomes its default character.
+  virtual std::string EncodeText(uint32_t code_page,
+                                 std::u16string_view text) = 0;
+  virtual std::u16string DecodeBytes(uint32_t code_page,
+                                     std::string_view bytes) = 0;
+  // Whether `byte` starts a two-byte character of a double-byte code page.
+  virtual bool IsLeadByte(uint32_t code_page, uint8_t byte) = 0;
+
+  // Pieces of the last-resort error report.
+  // True when the system's handler for unhandled faults takes the fault
+  // over (as an attached debugger does); nothing more is reported then.
+  virtual bool UnhandledFaultTakenOver() = 0;
+  // The running program's file as a path.
+  virtual std::u16string ProgramFilePath() = 0;
+  // `address` as an offset from the load address of the program's file.
+  virtual uint32_t CodeOffset(const void* address) = 0;
+  virtual void WriteStandardError(std::string_view bytes) = 0;
+};
+
+// The implementation for the operating system this program was built for.
+Platform& HostPlatform();
+
+}  // namespace sammelbilder
