@@ -58,8 +58,11 @@ class Platform {
   // a write to a closed pipe must record an I/O code, not end the process).
   virtual void InitializeProcess() {}
 
-  // The arguments after the program's own name, in order.
-  virtual std::vector<std::u16string> CommandLineArguments() = 0;
+  // The arguments after the program's own name, in order. `argc` and `argv`
+  // are main's; a platform that keeps the command line as one text may
+  // ignore them.
+  virtual std::vector<std::u16string> CommandLineArguments(int argc,
+                                                           char** argv) = 0;
 
   virtual DeviceHandle StandardHandle(StandardStream stream) = 0;
   virtual DeviceType QueryDeviceType(DeviceHandle handle) = 0;

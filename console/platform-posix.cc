@@ -1,0 +1,151 @@
+// The platform layer on POSIX: file descriptors 0, 1 and 2, UTF-8 as every
+// code page, a terminal as the character device, and errno translated into
+// the system error numbers that the messages know.
+#include <dlfcn.h>
+#include <errno.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/platform.h"
+#include "console/utf8.h"
+
+namespace sammelbilder {
+namespace {
+
+IOCode IOCodeForErrno(int error) {
+  switch (error) {
+    case EBADF:
+      return io_code::kInvalidHandle;
+    case EPIPE:
+      return io_code::kNoData;
+    case EACCES:
+    case EPERM:
+      return io_code::kAccessDenied;
+    case ENOENT:
+      return io_code::kFileNotFound;
+    case EMFILE:
+    case ENFILE:
+      return io_code::kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return io_code::kDiskFull;
+    case EIO:
+      return io_code::kDeviceIOError;
+    default:
+      return error;
+  }
+}
+
+class PosixPlatform final : public Platform {
+ public:
+  void InitializeProcess() override {
+    // A write to a pipe whose reader has gone records an I/O code.
+    signal(SIGPIPE, SIG_IGN);
+  }
+
+  std::vector<std::u16string> CommandLineArguments(int argc,
+                                                   char** argv) override {
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i) {
+      // An empty argument is no argument, as "" on a command line is none.
+      if (argv[i][0] != '\0') arguments.push_back(DecodeUtf8(argv[i]));
+    }
+    return arguments;
+  }
+
+  DeviceHandle StandardHandle(StandardStream stream) override {
+    switch (stream) {
+      case StandardStream::kInput:
+        return STDIN_FILENO;
+      case StandardStream::kOutput:
+        return STDOUT_FILENO;
+      case StandardStream::kError:
+        return STDERR_FILENO;
+    }
+    return -1;
+  }
+
+  DeviceType QueryDeviceType(DeviceHandle handle) override {
+    struct stat status;
+    if (fstat(static_cast<int>(handle), &status) != 0)
+      return DeviceType::kUnknown;
+    if (isatty(static_cast<int>(handle))) return DeviceType::kCharacter;
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))
+      return DeviceType::kPipe;
+    return DeviceType::kFile;
+  }
+
+  void CloseHandle(DeviceHandle handle) override {
+    close(static_cast<int>(handle));
+  }
+
+  ReadResult ReadDevice(DeviceHandle handle, uint8_t* buffer,
+                        size_t capacity) override {
+    for (;;) {
+      ssize_t count = read(static_cast<int>(handle), buffer, capacity);
+      if (count >= 0) return {static_cast<size_t>(count), io_code::kNone};
+      if (errno != EINTR) return {0, IOCodeForErrno(errno)};
+    }
+  }
+
+  IOCode WriteDevice(DeviceHandle handle, const uint8_t* bytes,
+                     size_t size) override {
+    while (size > 0) {
+      ssize_t count = write(static_cast<int>(handle), bytes, size);
+      if (count < 0) {
+        if (errno == EINTR) continue;
+        return IOCodeForErrno(errno);
+      }
+      bytes += count;
+      size -= static_cast<size_t>(count);
+    }
+    return io_code::kNone;
+  }
+
+  uint32_t ConsoleOutputCodePage() override { return code_page::kUtf8; }
+  uint32_t ConsoleInputCodePage() override { return code_page::kUtf8; }
+  uint32_t SystemCodePage() override { return code_page::kUtf8; }
+  uint32_t OemCodePage() override { return code_page::kUtf8; }
+
+  std::string EncodeText(uint32_t, std::u16string_view text) override {
+    return EncodeUtf8(text);
+  }
+  std::u16string DecodeBytes(uint32_t, std::string_view bytes) override {
+    return DecodeUtf8(bytes);
+  }
+  bool IsLeadByte(uint32_t, uint8_t) override { return false; }
+
+  bool UnhandledFaultTakenOver() override { return false; }
+
+  std::u16string ProgramFilePath() override {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0) return u"sammelbilder";
+    return DecodeUtf8(std::string_view(path, static_cast<size_t>(length)));
+  }
+
+  uint32_t CodeOffset(const void* address) override {
+    Dl_info info;
+    if (address == nullptr || dladdr(address, &info) == 0) return 0;
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+                                 reinterpret_cast<uintptr_t>(info.dli_fbase));
+  }
+
+  void WriteStandardError(std::string_view bytes) override {
+    WriteDevice(STDERR_FILENO, reinterpret_cast<const uint8_t*>(bytes.data()),
+                bytes.size());
+  }
+};
+
+}  // namespace
+
+Platform& HostPlatform() {
+  static PosixPlatform platform;
+  return platform;
+}
+
+}  // namespace sammelbilder

@@ -1,0 +1,24 @@
+// One simulation: run_count fillings of an album of album_size pictures
+// with packs of pack_size, then the report.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "simulator/random.h"
+
+namespace sammelbilder {
+
+// The largest album whose counters fit the limit on one array: 4 bytes per
+// picture plus an 8-byte header may not pass 2147483647 bytes.
+inline constexpr int32_t kLargestAlbum = 536870909;
+
+// Raises ERangeError for a negative or too large album, for an empty album
+// that would be drawn from, and for packs that draw nothing while runs are
+// asked for (such a run would never end); EOutOfMemory when the marks cannot
+// be had; and whatever the report raises.
+void SimulateCollection(Console& console, RandomSource& random,
+                        int32_t album_size, int32_t pack_size,
+                        int32_t run_count);
+
+}  // namespace sammelbilder
