@@ -119,7 +119,7 @@ class PosixPlatform final : public Platform {
   }
   bool IsLeadByte(uint32_t, uint8_t) override { return false; }
 
-  bool UnhandledFaultTakenOver() override { return false; }
+  bool UnhandledFaultTakenOver(const void*) override { return false; }
 
   std::u16string ProgramFilePath() override {
     char path[PATH_MAX];

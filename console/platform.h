@@ -92,7 +92,8 @@ class Platform {
   // Pieces of the last-resort error report.
   // True when the system's handler for unhandled faults takes the fault
   // over (as an attached debugger does); nothing more is reported then.
-  virtual bool UnhandledFaultTakenOver() = 0;
+  // `address` is where the error was raised.
+  virtual bool UnhandledFaultTakenOver(const void* address) = 0;
   // The running program's file as a path.
   virtual std::u16string ProgramFilePath() = 0;
   // `address` as an offset from the load address of the program's file.

@@ -89,7 +89,7 @@ int ReportUnhandledError(Platform& platform, Console& console,
                          std::u16string_view class_name,
                          std::u16string_view message,
                          const void* raise_address) {
-  if (platform.UnhandledFaultTakenOver()) return 1;
+  if (platform.UnhandledFaultTakenOver(raise_address)) return 1;
   console.WritePendingOutput();
   // A failure of this last write cannot be reported any better than the
   // error that is about to be; the report of that error goes out instead.

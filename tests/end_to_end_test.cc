@@ -1,0 +1,295 @@
+// The whole program, run as a user runs it, compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/program_runner.h"
+
+namespace sammelbilder {
+namespace {
+
+using testing_support::Exchange;
+using testing_support::Input;
+using testing_support::Invocation;
+using testing_support::Outcome;
+using testing_support::Output;
+using testing_support::RunProgram;
+using testing_support::TargetIsWindows;
+
+// Re-encodes the few non-ASCII letters of the program's texts from UTF-8
+// into the code page that the target writes: UTF-8 on POSIX; on Windows
+// the ANSI code page 1252 for files and pipes and the OEM code page (the
+// same bytes in 437 and 850) for standard error.
+std::string Encoded(std::string text, bool oem) {
+  if (!TargetIsWindows()) return text;
+  struct Letter {
+    const char* utf8;
+    const char* ansi;
+    const char* oem;
+  } letters[] = {{"\xC3\xBC", "\xFC", "\x81"}, {"\xC3\xB6", "\xF6", "\x94"}};
+  for (const Letter& letter : letters) {
+    for (size_t at; (at = text.find(letter.utf8)) != std::string::npos;)
+      text.replace(at, 2, oem ? letter.oem : letter.ansi);
+  }
+  return text;
+}
+
+std::string Out(const std::string& text) { return Encoded(text, false); }
+
+std::string Report(const std::string& min, const std::string& max,
+                   const std::string& average) {
+  return "Ergebnis:\r\n"
+         "Minimale Anzahl an Packungen: " +
+         min +
+         "\r\n"
+         "Maximale Anzahl an Packungen: " +
+         max +
+         "\r\n"
+         "Durchschnitt: " +
+         average + "\r\n";
+}
+
+const std::string kNoRunLines =
+    "Ergebnis:\r\n"
+    "Minimale Anzahl an Packungen: 2147483647\r\n"
+    "Maximale Anzahl an Packungen: -2147483647\r\n";
+const std::string kInvalidOp =
+    "EInvalidOp: Ung\xC3\xBCltige Gleitkommaoperation\r\n";
+const std::string kRangeError =
+    "ERangeError: Fehler bei Bereichspr\xC3\xBC"
+    "fung\r\n";
+const std::string kArgumentError =
+    "EArgumentError: Erwartet werden drei Zahlen: Bilder pro Album, Bilder "
+    "pro Packung und Anzahl der Simulationen\r\n";
+const std::string kPrompts =
+    "Bilder pro Album: Bilder pro Packung: anzahl der Simulationen: ";
+
+std::string ConvertError(const std::string& text) {
+  return "EConvertError: ''" + text +
+         "'' ist kein g\xC3\xBCltiger Integer-Wert\r\n";
+}
+
+// The last-resort report with its code address masked.
+std::string MaskedError(std::string error) {
+  return std::regex_replace(error, std::regex(" bei [0-9A-F]{8}\\."),
+                            " bei ########.");
+}
+
+std::string UnhandledReport(const std::string& class_name,
+                            const std::string& message) {
+  std::string module = TargetIsWindows() ? "sammelbilder.exe" : "sammelbilder";
+  return Encoded("Exception " + class_name + " in Modul " + module +
+                     " bei ########.\r\n" + message + ".\r\n\r\n",
+                 true);
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string output;  // UTF-8; re-encoded for the target
+
+  friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineCaseTest : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandLineCaseTest, PrintsExactlyAndWaitsForEnter) {
+  const Case& c = GetParam();
+  Outcome outcome = RunProgram({c.arguments, c.input});
+  EXPECT_EQ(outcome.output, Out(c.output));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, CommandLineCaseTest,
+    testing::Values(
+        Case{"Album10", {"10", "5", "10"}, "\n", Report("4", "9", "6")},
+        Case{"Album640",
+             {"640", "5", "100"},
+             "\n",
+             Report("595", "1542", "882")},
+        Case{"Album6", {"6", "1", "1000"}, "\n", Report("6", "45", "15")},
+        Case{"Album1", {"1", "1", "1"}, "\n", Report("1", "1", "1")},
+        Case{"HalfDown", {"3", "3", "2"}, "\n", Report("2", "3", "2")},
+        Case{"HalfUp", {"2", "2", "2"}, "\n", Report("1", "2", "2")},
+        Case{"HalfUpToSix", {"4", "2", "2"}, "\n", Report("3", "8", "6")},
+        Case{"HalfDownToFour", {"5", "3", "2"}, "\n", Report("4", "5", "4")},
+        Case{
+            "PackAsLargeAsAlbum", {"3", "2", "5"}, "\n", Report("2", "5", "3")},
+        Case{"Hexadecimal", {"$A", "0x5", "x0a"}, "\n", Report("4", "9", "6")},
+        Case{"NoRuns",
+             {"3", "2", "-5"},
+             "\n",
+             kNoRunLines + "Durchschnitt: 0\r\n"},
+        Case{"ZeroRuns", {"3", "2", "0"}, "\n", kNoRunLines + kInvalidOp},
+        Case{
+            "EmptyAlbumEmptyPacks", {"0", "0", "3"}, "", Report("1", "1", "1")},
+        Case{"EmptyAlbumNoRuns", {"0", "7", "0"}, "", kNoRunLines + kInvalidOp},
+        Case{"EmptyPacksNoRuns",
+             {"5", "0", "-1"},
+             "",
+             kNoRunLines + "Durchschnitt: 0\r\n"},
+        Case{"LargestAlbumNoRuns",
+             {"536870909", "1", "-1"},
+             "",
+             kNoRunLines + "Durchschnitt: 0\r\n"}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CommandLineCaseTest,
+    testing::Values(
+        Case{"NegativeAlbum", {"-1", "1", "1"}, "\n", kRangeError},
+        Case{"NegativeAlbumNoRuns", {"-1", "1", "0"}, "\n", kRangeError},
+        Case{"AlbumTooLarge", {"536870910", "1", "1"}, "\n", kRangeError},
+        Case{"EmptyAlbumWithDraws", {"0", "1", "1"}, "\n", kRangeError},
+        Case{"EmptyPacks", {"5", "0", "1"}, "\n", kRangeError},
+        Case{"NegativePacks", {"5", "-3", "2"}, "\n", kRangeError},
+        Case{"NotANumber", {"abc", "5", "10"}, "\n", ConvertError("abc")},
+        Case{
+            "FirstInvalidWins", {"abc", "def", "x"}, "\n", ConvertError("abc")},
+        Case{"ThirdInvalid", {"10", "5", "1e3"}, "\n", ConvertError("1e3")},
+        Case{"TrailingBlank", {"10", "5", "42 "}, "\n", ConvertError("42 ")},
+        Case{"Percent", {"50%", "5", "1"}, "\n", ConvertError("50%")},
+        Case{"Umlaut",
+             {"f\xC3\xBCnf", "5", "1"},
+             "\n",
+             ConvertError("f\xC3\xBCnf")},
+        Case{"TwoArguments", {"10", "5"}, "\n", kArgumentError},
+        Case{"FourArguments", {"10", "5", "10", "x"}, "\n", kArgumentError},
+        Case{"TwoArgumentsSecondInvalid", {"10", "x"}, "\n", ConvertError("x")},
+        Case{"FourArgumentsSecondInvalid",
+             {"1", "y", "1", "1"},
+             "\n",
+             ConvertError("y")},
+        Case{"EmptyArgumentIsNone", {"", "5", "7"}, "\n", kArgumentError}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, CommandLineCaseTest,
+    testing::Values(
+        Case{"Typed",
+             {},
+             "10\r\n5\r\n10\r\n\r\n",
+             kPrompts + Report("4", "9", "6")},
+        Case{"SingleArgumentIgnored",
+             {"99"},
+             "10\n5\n10\n\n",
+             kPrompts + Report("4", "9", "6")},
+        Case{"BlankLinesAndRest",
+             {},
+             "\n  \n  10  \n5 99\n\t10 x\n\n",
+             kPrompts + Report("4", "9", "6")},
+        Case{"Letters",
+             {},
+             "abc\n\n",
+             "Bilder pro Album: EInOutError: Ung\xC3\xBCltige numerische "
+             "Eingabe\r\n"},
+        Case{"SecondInvalid",
+             {},
+             "10\n12abc 5\n",
+             "Bilder pro Album: Bilder pro Packung: EInOutError: "
+             "Ung\xC3\xBCltige numerische Eingabe\r\n"},
+        Case{"EndOfInput", {}, "", kPrompts + kNoRunLines + kInvalidOp},
+        Case{
+            "EndsBeforeRuns", {}, "10\n5", kPrompts + kNoRunLines + kInvalidOp},
+        Case{"CarriageReturnsOnly",
+             {},
+             "10\r5\r10\r",
+             kPrompts + kNoRunLines + kInvalidOp},
+        Case{"EndOfInputByte",
+             {},
+             "3\x1A\r\n2\n6\n",
+             kPrompts + Report("2", "5", "3")},
+        Case{"LongTokenIsCut",
+             {},
+             std::string(32, '0') + "5\n0\n3\n",
+             kPrompts + Report("1", "1", "1")}),
+    CaseName);
+
+TEST(EndToEndTest, TerminalShowsEachPromptBeforeTheReadAndEachLineAtOnce) {
+  if (TargetIsWindows()) GTEST_SKIP() << "the console has its own test";
+  Outcome outcome = testing_support::RunOnTerminal(
+      {}, {{"Bilder pro Album: ", "10\r"},  // CR alone ends no line
+           {"", "\n"},
+           {"Bilder pro Packung: ", "5\n"},
+           {"anzahl der Simulationen: ", "10\n"},
+           {Report("4", "9", "6"), "\n"}});
+  EXPECT_EQ(outcome.output, kPrompts + Report("4", "9", "6"));
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+TEST(EndToEndTest, FinalWaitReadsAFreshLineAfterAnError) {
+  // The junk line is consumed before the error line, so the final wait
+  // takes the next line and the program ends without reading further.
+  Outcome outcome = RunProgram({{}, "junk\nwait\n"});
+  EXPECT_EQ(outcome.output, Out("Bilder pro Album: EInOutError: "
+                                "Ung\xC3\xBCltige numerische Eingabe\r\n"));
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+TEST(EndToEndTest, OutputToAFileIsTheSameBytes) {
+  for (Input input : {Input::kFile, Input::kPipe}) {
+    Outcome outcome = RunProgram({{}, "640\n5\n100\n", input, Output::kFile});
+    EXPECT_EQ(outcome.output, Out(kPrompts + Report("595", "1542", "882")));
+    EXPECT_EQ(outcome.exit_code, 0);
+  }
+}
+
+TEST(EndToEndTest, MissingInputAtTheFinalWaitEscapesTheErrorScope) {
+  Outcome outcome = RunProgram({{"10", "5", "10"}, "", Input::kClosed});
+  EXPECT_EQ(outcome.output, Out(Report("4", "9", "6")));
+  EXPECT_EQ(MaskedError(outcome.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 6"));
+  EXPECT_EQ(outcome.exit_code, 1);
+}
+
+TEST(EndToEndTest, MissingInputAtAPromptIsReportedThenEscapes) {
+  Outcome outcome = RunProgram({{}, "", Input::kClosed});
+  EXPECT_EQ(outcome.output,
+            Out("Bilder pro Album: EInOutError: E/A-Fehler 6\r\n"));
+  EXPECT_EQ(MaskedError(outcome.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 6"));
+  EXPECT_EQ(outcome.exit_code, 1);
+}
+
+TEST(EndToEndTest, MissingOutputIsReportedOnStandardError) {
+  Outcome outcome =
+      RunProgram({{"10", "5", "10"}, "\n", Input::kPipe, Output::kClosed});
+  EXPECT_EQ(MaskedError(outcome.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 105"));
+  EXPECT_EQ(outcome.exit_code, 1);
+}
+
+TEST(EndToEndTest, LostOutputAtProcessEndIsNoSuccess) {
+  Outcome full =
+      RunProgram({{"10", "5", "10"}, "\n", Input::kPipe, Output::kFullDevice});
+  EXPECT_EQ(MaskedError(full.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 112"));
+  EXPECT_EQ(full.exit_code, 1);
+
+  Outcome gone = RunProgram(
+      {{"10", "5", "10"}, "\n", Input::kPipe, Output::kPipeClosedByReader});
+  EXPECT_EQ(MaskedError(gone.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 232"));
+  EXPECT_EQ(gone.exit_code, 1);
+}
+
+TEST(EndToEndTest, ReaderGoneDuringTheReportGivesAnErrorLineThenEscapes) {
+  // Prompts and report pass 128 bytes, so a device write fails during the
+  // report; its error line is lost at process end as well.
+  Outcome outcome = RunProgram(
+      {{}, "640\n5\n100\n\n", Input::kPipe, Output::kPipeClosedByReader});
+  EXPECT_EQ(MaskedError(outcome.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 232"));
+  EXPECT_EQ(outcome.exit_code, 1);
+}
+
+}  // namespace
+}  // namespace sammelbilder

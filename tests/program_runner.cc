@@ -1,0 +1,238 @@
+#include "tests/program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace sammelbilder::testing_support {
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string TemporaryPath(const char* purpose) {
+  std::string pattern = "/tmp/sammelbilder-" + std::string(purpose) + "-XXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  return pattern;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string DrainPipe(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  ssize_t count;
+  while ((count = read(fd, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, count);
+  close(fd);
+  return bytes;
+}
+
+std::vector<std::string> CommandLine(const Invocation& invocation) {
+  std::vector<std::string> words;
+  std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
+  if (!launcher.empty()) words.push_back(launcher);
+  std::string program = EnvironmentValue("SAMMELBILDER_PROGRAM");
+  if (program.empty()) throw std::runtime_error("SAMMELBILDER_PROGRAM unset");
+  words.push_back(program);
+  words.insert(words.end(), invocation.arguments.begin(),
+               invocation.arguments.end());
+  return words;
+}
+
+}  // namespace
+
+bool TargetIsWindows() {
+  return EnvironmentValue("SAMMELBILDER_TARGET") == "windows";
+}
+
+Outcome RunProgram(const Invocation& invocation) {
+  // A program that stops reading must not end the test with SIGPIPE; the
+  // program itself gets the default action back, as a shell would give it.
+  signal(SIGPIPE, SIG_IGN);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  sigaddset(&default_signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::vector<int> close_in_parent;
+
+  int input_pipe[2] = {-1, -1};
+  std::string input_path;
+  switch (invocation.input_kind) {
+    case Input::kPipe:
+      if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
+      posix_spawn_file_actions_adddup2(&actions, input_pipe[0], 0);
+      posix_spawn_file_actions_addclose(&actions, input_pipe[1]);
+      close_in_parent.push_back(input_pipe[0]);
+      break;
+    case Input::kFile:
+      input_path = TemporaryPath("in");
+      WriteFile(input_path, invocation.input);
+      posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(),
+                                       O_RDONLY, 0);
+      break;
+    case Input::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 0);
+      break;
+  }
+
+  int output_pipe[2] = {-1, -1};
+  std::string output_path;
+  switch (invocation.output_kind) {
+    case Output::kPipe:
+    case Output::kPipeClosedByReader:
+      if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+      posix_spawn_file_actions_adddup2(&actions, output_pipe[1], 1);
+      posix_spawn_file_actions_addclose(&actions, output_pipe[0]);
+      close_in_parent.push_back(output_pipe[1]);
+      if (invocation.output_kind == Output::kPipeClosedByReader) {
+        close(output_pipe[0]);
+        output_pipe[0] = -1;
+      }
+      break;
+    case Output::kFile:
+      output_path = TemporaryPath("out");
+      posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(),
+                                       O_WRONLY | O_TRUNC, 0);
+      break;
+    case Output::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Output::kFullDevice:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+  }
+  std::string error_path = TemporaryPath("err");
+  posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(),
+                                   O_WRONLY | O_TRUNC, 0);
+
+  std::vector<std::string> words = CommandLine(invocation);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t pid;
+  int spawned =
+      posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  for (int fd : close_in_parent) close(fd);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+
+  std::thread feeder;
+  if (input_pipe[1] >= 0) {
+    feeder = std::thread([fd = input_pipe[1], &invocation] {
+      // The program may stop reading early; a failed write is no error here.
+      (void)!write(fd, invocation.input.data(), invocation.input.size());
+      close(fd);
+    });
+  }
+  Outcome outcome;
+  if (output_pipe[0] >= 0) outcome.output = DrainPipe(output_pipe[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (feeder.joinable()) feeder.join();
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!output_path.empty()) outcome.output = ReadFile(output_path);
+  outcome.error = ReadFile(error_path);
+  for (const std::string& path : {input_path, output_path, error_path})
+    if (!path.empty()) unlink(path.c_str());
+  return outcome;
+}
+
+// Reads from the terminal until `screen` ends with `expect` or nothing more
+// arrives for three seconds.
+bool WaitForText(int master, std::string& screen, const std::string& expect) {
+  while (!screen.ends_with(expect)) {
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, 3000) <= 0) return false;
+    char chunk[256];
+    ssize_t count = read(master, chunk, sizeof chunk);
+    if (count <= 0) return false;
+    screen.append(chunk, count);
+  }
+  return true;
+}
+
+Outcome RunOnTerminal(const std::vector<std::string>& arguments,
+                      const std::vector<Exchange>& dialogue) {
+  int master, slave;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    throw std::runtime_error("openpty failed");
+  termios mode;
+  tcgetattr(slave, &mode);
+  cfmakeraw(&mode);  // no echo and no line-end translation
+  tcsetattr(slave, TCSANOW, &mode);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, 0);
+  posix_spawn_file_actions_adddup2(&actions, slave, 1);
+  posix_spawn_file_actions_addclose(&actions, master);
+  std::string error_path = TemporaryPath("err");
+  posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(),
+                                   O_WRONLY | O_TRUNC, 0);
+  Invocation invocation;
+  invocation.arguments = arguments;
+  std::vector<std::string> words = CommandLine(invocation);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int spawned =
+      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+
+  Outcome outcome;
+  for (const Exchange& step : dialogue) {
+    if (!WaitForText(master, outcome.output, step.expect)) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    (void)!write(master, step.answer.data(), step.answer.size());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.error = ReadFile(error_path);
+  unlink(error_path.c_str());
+  return outcome;
+}
+
+}  // namespace sammelbilder::testing_support
