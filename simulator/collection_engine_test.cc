@@ -1,0 +1,207 @@
+#include "simulator/collection_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "simulator/engine_paths.h"
+#include "simulator/random.h"
+#include "tests/reference_engine.h"
+
+namespace sammelbilder {
+namespace {
+
+using EngineVariant = std::tuple<EnginePath, MarkLayout>;
+
+class CollectionEngineTest : public testing::TestWithParam<EngineVariant> {
+ protected:
+  void SetUp() override {
+    if (std::get<EnginePath>(GetParam()) == EnginePath::kAvx2 &&
+        !Avx2Available())
+      GTEST_SKIP() << "this processor has no AVX2";
+  }
+
+  std::unique_ptr<CollectionEngine> MakeEngine(uint32_t album_size) {
+    auto [path, layout] = GetParam();
+    return MakeCollectionEngine(album_size, path, layout);
+  }
+
+  // Runs the engine and the reference from the same seed and compares the
+  // statistics and where each leaves the random source.
+  void ExpectSameAsReference(uint32_t seed, uint32_t album_size,
+                             uint32_t pack_size, uint32_t run_count) {
+    RandomSource engine_random, reference_random;
+    engine_random.set_seed(seed);
+    reference_random.set_seed(seed);
+    const PackStatistics actual =
+        MakeEngine(album_size)
+            ->Simulate(engine_random, album_size, pack_size, run_count);
+    const PackStatistics expected =
+        ReferenceSimulate(reference_random, album_size, pack_size, run_count);
+    const std::string input = "seed " + std::to_string(seed) + ", album " +
+                              std::to_string(album_size) + ", pack " +
+                              std::to_string(pack_size) + ", runs " +
+                              std::to_string(run_count);
+    EXPECT_EQ(actual.min_packs, expected.min_packs) << input;
+    EXPECT_EQ(actual.max_packs, expected.max_packs) << input;
+    EXPECT_EQ(actual.total_packs, expected.total_packs) << input;
+    EXPECT_EQ(engine_random.seed(), reference_random.seed()) << input;
+  }
+};
+
+struct RunByRunExample {
+  uint32_t album_size;
+  uint32_t pack_size;
+  std::vector<int64_t> packs_per_run;
+};
+
+// The runs of a fresh process, made one at a time through one random source
+// so that each run goes on where the previous one stopped.
+TEST_P(CollectionEngineTest, KnownRunsOfAFreshProcess) {
+  const RunByRunExample examples[] = {
+      {2, 1, {3, 3, 8, 3, 2}},
+      {3, 2, {5, 2, 2, 5, 2, 3}},
+      {10, 1, {43}},
+      {10, 5, {9, 6, 7, 5, 6, 6, 4, 6, 6, 9}},
+  };
+  for (const RunByRunExample& example : examples) {
+    auto engine = MakeEngine(example.album_size);
+    RandomSource random;
+    std::vector<int64_t> packs_per_run;
+    for (size_t run = 0; run < example.packs_per_run.size(); ++run)
+      packs_per_run.push_back(
+          engine->Simulate(random, example.album_size, example.pack_size, 1)
+              .total_packs);
+    EXPECT_EQ(packs_per_run, example.packs_per_run)
+        << "album " << example.album_size << ", pack " << example.pack_size;
+  }
+}
+
+TEST_P(CollectionEngineTest, KnownStatisticsOfAFreshProcess) {
+  struct Example {
+    uint32_t album_size, pack_size, run_count;
+    PackStatistics statistics;
+  };
+  const Example examples[] = {
+      {6, 1, 1000, {6, 45, 14882}},
+      {640, 5, 100, {595, 1542, 88215}},
+  };
+  for (const Example& example : examples) {
+    RandomSource random;
+    EXPECT_EQ(MakeEngine(example.album_size)
+                  ->Simulate(random, example.album_size, example.pack_size,
+                             example.run_count),
+              example.statistics)
+        << "album " << example.album_size;
+  }
+}
+
+// A size between 1 and `largest`, spread evenly over the orders of magnitude.
+uint32_t LogUniform(std::mt19937& generator, uint32_t largest) {
+  std::uniform_real_distribution<double> exponent(0, std::log(largest + 1.0));
+  return std::clamp<uint32_t>(
+      static_cast<uint32_t>(std::exp(exponent(generator))), 1, largest);
+}
+
+// Random albums, packs (also far larger than the album) and run counts from
+// random seeds, with the run count held down where the reference is slow.
+TEST_P(CollectionEngineTest, MatchesReferenceOnRandomInputs) {
+  std::mt19937 generator(20240611);
+  std::uniform_int_distribution<uint32_t> any_seed;
+  constexpr double kWorkPerCase = 2e5;
+  for (int i = 0; i < 1500; ++i) {
+    const uint32_t album_size = LogUniform(generator, 3000);
+    const uint32_t pack_size = i % 10 == 0
+                                   ? LogUniform(generator, 100000)
+                                   : LogUniform(generator, 3 * album_size + 8);
+    const double draws_per_run =
+        album_size * (std::log(album_size) + 1) + pack_size;
+    const double scans_per_run =
+        2.0 * album_size * album_size / pack_size + album_size;
+    const uint32_t run_limit = static_cast<uint32_t>(
+        std::clamp(kWorkPerCase / (draws_per_run + scans_per_run), 1.0, 300.0));
+    ExpectSameAsReference(any_seed(generator), album_size, pack_size,
+                          LogUniform(generator, run_limit));
+    if (HasFailure()) return;
+  }
+}
+
+TEST_P(CollectionEngineTest, MatchesReferenceOnLongRuns) {
+  const struct {
+    uint32_t seed, album_size, pack_size, run_count;
+  } cases[] = {
+      {0, 1, 1000000, 3},    {7, 3, 1000000, 4},  {0, 1, 1, 5000},
+      {99, 2, 1, 3000},      {12345, 4000, 1, 2}, {0xFFFFFFFF, 20000, 64, 2},
+      {424242, 640, 5, 300}, {5, 50000, 5000, 1},
+  };
+  for (const auto& c : cases)
+    ExpectSameAsReference(c.seed, c.album_size, c.pack_size, c.run_count);
+}
+
+// Large albums, where the reference would take too long: every variant must
+// agree with the portable engine with byte marks, which the tests above hold
+// against the reference.
+TEST_P(CollectionEngineTest, MatchesPortableEngineOnLargeAlbums) {
+  const struct {
+    uint32_t seed, album_size, pack_size, run_count;
+  } cases[] = {
+      {0, 300000, 5, 2}, {31337, 1000003, 1, 1}, {1, 70000, 250000, 3}};
+  for (const auto& c : cases) {
+    RandomSource random, portable_random;
+    random.set_seed(c.seed);
+    portable_random.set_seed(c.seed);
+    const PackStatistics actual =
+        MakeEngine(c.album_size)
+            ->Simulate(random, c.album_size, c.pack_size, c.run_count);
+    const PackStatistics expected =
+        MakeCollectionEngine(c.album_size, EnginePath::kPortable,
+                             MarkLayout::kBytes)
+            ->Simulate(portable_random, c.album_size, c.pack_size, c.run_count);
+    EXPECT_EQ(actual, expected) << "album " << c.album_size;
+    EXPECT_EQ(random.seed(), portable_random.seed())
+        << "album " << c.album_size;
+  }
+}
+
+// An engine made for a large album also serves smaller ones, with marks left
+// over from the larger album ignored.
+TEST_P(CollectionEngineTest, ServesSmallerAlbumsAfterLargerOnes) {
+  auto engine = MakeEngine(5000);
+  RandomSource random, reference_random;
+  for (uint32_t album_size : {5000u, 37u, 4999u, 1u, 130u}) {
+    const PackStatistics actual = engine->Simulate(random, album_size, 3, 4);
+    EXPECT_EQ(actual, ReferenceSimulate(reference_random, album_size, 3, 4))
+        << "album " << album_size;
+    EXPECT_EQ(random.seed(), reference_random.seed());
+  }
+}
+
+std::string VariantName(const testing::TestParamInfo<EngineVariant>& info) {
+  auto [path, layout] = info.param;
+  return std::string(path == EnginePath::kAvx2 ? "Avx2" : "Portable") +
+         (layout == MarkLayout::kBits ? "Bits" : "Bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllVariants, CollectionEngineTest,
+    testing::Combine(testing::Values(EnginePath::kPortable, EnginePath::kAvx2),
+                     testing::Values(MarkLayout::kBytes, MarkLayout::kBits)),
+    VariantName);
+
+TEST(MakeCollectionEngineTest, ProgramEngineMatchesReference) {
+  RandomSource random, reference_random;
+  random.set_seed(987654321);
+  reference_random.set_seed(987654321);
+  EXPECT_EQ(MakeCollectionEngine(777)->Simulate(random, 777, 4, 20),
+            ReferenceSimulate(reference_random, 777, 4, 20));
+  EXPECT_EQ(random.seed(), reference_random.seed());
+}
+
+}  // namespace
+}  // namespace sammelbilder

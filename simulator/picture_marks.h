@@ -1,0 +1,83 @@
+// Which pictures a run has drawn so far. Two layouts with one interface: a
+// byte per picture, where marking is a plain store, for albums that fit in
+// the caches either way; and a bit per picture for large albums, where the
+// memory traffic is what counts (536870909 pictures take 64 MiB).
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sammelbilder {
+
+class ByteMarks {
+ public:
+  explicit ByteMarks(uint32_t album_size) : marks_(album_size) {}
+
+  void Clear(uint32_t album_size) {
+    std::fill_n(marks_.data(), album_size, uint8_t{0});
+  }
+
+  // Marks `picture`; 1 when it had not been marked before, else 0.
+  uint32_t Mark(uint32_t picture) {
+    const uint32_t was_marked = marks_[picture];
+    marks_[picture] = 1;
+    return was_marked ^ 1;
+  }
+
+  bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
+
+  template <typename Visit>
+  void ForEachUnmarked(uint32_t album_size, Visit visit) const {
+    for (uint32_t picture = 0; picture < album_size; ++picture)
+      if (marks_[picture] == 0) visit(picture);
+  }
+
+ private:
+  std::vector<uint8_t> marks_;
+};
+
+class BitMarks {
+ public:
+  explicit BitMarks(uint32_t album_size) : words_(WordsFor(album_size)) {}
+
+  void Clear(uint32_t album_size) {
+    std::fill_n(words_.data(), WordsFor(album_size), uint64_t{0});
+  }
+
+  uint32_t Mark(uint32_t picture) {
+    uint64_t& word = words_[picture / 64];
+    const uint64_t bit = uint64_t{1} << (picture % 64);
+    const uint32_t fresh = (word & bit) == 0;
+    word |= bit;
+    return fresh;
+  }
+
+  bool IsMarked(uint32_t picture) const {
+    return (words_[picture / 64] >> (picture % 64)) & 1;
+  }
+
+  template <typename Visit>
+  void ForEachUnmarked(uint32_t album_size, Visit visit) const {
+    const size_t word_count = WordsFor(album_size);
+    for (size_t w = 0; w < word_count; ++w) {
+      for (uint64_t unmarked = ~words_[w]; unmarked != 0;
+           unmarked &= unmarked - 1) {
+        const uint64_t picture = w * 64 + std::countr_zero(unmarked);
+        if (picture >= album_size) return;  // the padding of the last word
+        visit(static_cast<uint32_t>(picture));
+      }
+    }
+  }
+
+ private:
+  static size_t WordsFor(uint32_t album_size) {
+    return (size_t{album_size} + 63) / 64;
+  }
+
+  std::vector<uint64_t> words_;
+};
+
+}  // namespace sammelbilder

@@ -1,0 +1,49 @@
+// The engine for processors without AVX2: one draw at a time, with the pack
+// arithmetic settled once per run.
+
+#include <memory>
+
+#include "simulator/engine_paths.h"
+#include "simulator/picture_marks.h"
+#include "simulator/random.h"
+#include "simulator/run_end.h"
+
+namespace sammelbilder {
+namespace {
+
+template <typename Marks>
+class PortableEngine final : public CollectionEngine {
+ public:
+  explicit PortableEngine(uint32_t album_size) : marks_(album_size) {}
+
+  PackStatistics Simulate(RandomSource& random, uint32_t album_size,
+                          uint32_t pack_size, uint32_t run_count) override {
+    return SimulateRunByRun(random, pack_size, run_count, [&](uint32_t seed) {
+      return DrawsToComplete(seed, album_size);
+    });
+  }
+
+ private:
+  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
+    marks_.Clear(album_size);
+    uint32_t missing = album_size;
+    for (uint64_t draws = 1;; ++draws) {
+      seed = NextRandomSeed(seed);
+      missing -= marks_.Mark(ScaleSeed(seed, album_size));
+      if (missing == 0) return draws;
+    }
+  }
+
+  Marks marks_;
+};
+
+}  // namespace
+
+std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
+                                                     MarkLayout layout) {
+  if (layout == MarkLayout::kBits)
+    return std::make_unique<PortableEngine<BitMarks>>(album_size);
+  return std::make_unique<PortableEngine<ByteMarks>>(album_size);
+}
+
+}  // namespace sammelbilder
