@@ -225,6 +225,18 @@ TEST(EndToEndTest, TerminalShowsEachPromptBeforeTheReadAndEachLineAtOnce) {
   EXPECT_EQ(outcome.exit_code, 0);
 }
 
+TEST(EndToEndTest, RefusedMemoryGivesOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space";
+#endif
+  if (TargetIsWindows()) GTEST_SKIP() << "no address-space limit under Wine";
+  Invocation invocation{{"536870909", "1", "1"}, "\n"};
+  invocation.memory_limit_kib = 32 * 1024;
+  Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.output, "EOutOfMemory: Zu wenig Arbeitsspeicher\r\n");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
 TEST(EndToEndTest, FinalWaitReadsAFreshLineAfterAnError) {
   // The junk line is consumed before the error line, so the final wait
   // takes the next line and the program ends without reading further.

@@ -58,6 +58,12 @@ std::string DrainPipe(int fd) {
 
 std::vector<std::string> CommandLine(const Invocation& invocation) {
   std::vector<std::string> words;
+  if (invocation.memory_limit_kib != 0) {
+    words = {"/bin/sh", "-c",
+             "ulimit -v " + std::to_string(invocation.memory_limit_kib) +
+                 " && exec \"$@\"",
+             "sh"};
+  }
   std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
   if (!launcher.empty()) words.push_back(launcher);
   std::string program = EnvironmentValue("SAMMELBILDER_PROGRAM");

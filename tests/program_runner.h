@@ -18,6 +18,9 @@ struct Invocation {
   std::string input;  // what standard input delivers
   Input input_kind = Input::kPipe;
   Output output_kind = Output::kPipe;
+  // When not 0, the program runs with its address space limited to this
+  // many KiB (by way of the shell's ulimit).
+  long memory_limit_kib = 0;
 };
 
 struct Outcome {
