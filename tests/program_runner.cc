@@ -74,6 +74,20 @@ std::vector<std::string> CommandLine(const Invocation& invocation) {
   return words;
 }
 
+// Starts `words` with the given descriptor actions, which it then releases.
+pid_t Spawn(std::vector<std::string> words, posix_spawn_file_actions_t& actions,
+            const posix_spawnattr_t* attributes) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int spawned =
+      posix_spawnp(&pid, argv[0], &actions, attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  return pid;
+}
+
 }  // namespace
 
 bool TargetIsWindows() {
@@ -145,18 +159,9 @@ Outcome RunProgram(const Invocation& invocation) {
   posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(),
                                    O_WRONLY | O_TRUNC, 0);
 
-  std::vector<std::string> words = CommandLine(invocation);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  pid_t pid;
-  int spawned =
-      posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = Spawn(CommandLine(invocation), actions, &attributes);
   posix_spawnattr_destroy(&attributes);
   for (int fd : close_in_parent) close(fd);
-  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
 
   std::thread feeder;
   if (input_pipe[1] >= 0) {
@@ -213,16 +218,8 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                                    O_WRONLY | O_TRUNC, 0);
   Invocation invocation;
   invocation.arguments = arguments;
-  std::vector<std::string> words = CommandLine(invocation);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int spawned =
-      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = Spawn(CommandLine(invocation), actions, nullptr);
   close(slave);
-  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
 
   Outcome outcome;
   for (const Exchange& step : dialogue) {
