@@ -84,6 +84,16 @@ std::string UnhandledReport(const std::string& class_name,
                  true);
 }
 
+// The I/O codes that a missing descriptor or a vanished reader records.
+// Under Wine a closed descriptor 0 or 1 is not missing: Wine reuses it for
+// files of its own (the current directory, its server connection), which
+// cannot be read (1) or written (6). Wine reports a pipe whose reader has
+// gone as 233 where Windows gives 232. The Windows process tests start the
+// program with truly missing handles.
+std::string ClosedInputCode() { return TargetIsWindows() ? "1" : "6"; }
+std::string ClosedOutputCode() { return TargetIsWindows() ? "6" : "105"; }
+std::string ReaderGoneCode() { return TargetIsWindows() ? "233" : "232"; }
+
 struct Case {
   const char* name;
   std::vector<std::string> arguments;
@@ -258,16 +268,16 @@ TEST(EndToEndTest, MissingInputAtTheFinalWaitEscapesTheErrorScope) {
   Outcome outcome = RunProgram({{"10", "5", "10"}, "", Input::kClosed});
   EXPECT_EQ(outcome.output, Out(Report("4", "9", "6")));
   EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 6"));
+            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedInputCode()));
   EXPECT_EQ(outcome.exit_code, 1);
 }
 
 TEST(EndToEndTest, MissingInputAtAPromptIsReportedThenEscapes) {
   Outcome outcome = RunProgram({{}, "", Input::kClosed});
-  EXPECT_EQ(outcome.output,
-            Out("Bilder pro Album: EInOutError: E/A-Fehler 6\r\n"));
+  EXPECT_EQ(outcome.output, Out("Bilder pro Album: EInOutError: E/A-Fehler " +
+                                ClosedInputCode() + "\r\n"));
   EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 6"));
+            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedInputCode()));
   EXPECT_EQ(outcome.exit_code, 1);
 }
 
@@ -275,7 +285,7 @@ TEST(EndToEndTest, MissingOutputIsReportedOnStandardError) {
   Outcome outcome =
       RunProgram({{"10", "5", "10"}, "\n", Input::kPipe, Output::kClosed});
   EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 105"));
+            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedOutputCode()));
   EXPECT_EQ(outcome.exit_code, 1);
 }
 
@@ -289,7 +299,7 @@ TEST(EndToEndTest, LostOutputAtProcessEndIsNoSuccess) {
   Outcome gone = RunProgram(
       {{"10", "5", "10"}, "\n", Input::kPipe, Output::kPipeClosedByReader});
   EXPECT_EQ(MaskedError(gone.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 232"));
+            UnhandledReport("EInOutError", "E/A-Fehler " + ReaderGoneCode()));
   EXPECT_EQ(gone.exit_code, 1);
 }
 
@@ -299,7 +309,7 @@ TEST(EndToEndTest, ReaderGoneDuringTheReportGivesAnErrorLineThenEscapes) {
   Outcome outcome = RunProgram(
       {{}, "640\n5\n100\n\n", Input::kPipe, Output::kPipeClosedByReader});
   EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 232"));
+            UnhandledReport("EInOutError", "E/A-Fehler " + ReaderGoneCode()));
   EXPECT_EQ(outcome.exit_code, 1);
 }
 

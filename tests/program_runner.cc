@@ -94,6 +94,29 @@ bool TargetIsWindows() {
   return EnvironmentValue("SAMMELBILDER_TARGET") == "windows";
 }
 
+namespace {
+
+// Standard error as the program wrote it. Under Wine the loader adds lines
+// of its own, each beginning with "wine: " (for example when the
+// unhandled-exception filter runs); they are no part of the program's
+// output.
+std::string ProgramError(const std::string& path) {
+  std::string error = ReadFile(path);
+  if (!TargetIsWindows()) return error;
+  std::string kept;
+  size_t start = 0;
+  while (start < error.size()) {
+    size_t end = error.find('\n', start);
+    end = end == std::string::npos ? error.size() : end + 1;
+    if (error.compare(start, 6, "wine: ") != 0)
+      kept.append(error, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
+}  // namespace
+
 Outcome RunProgram(const Invocation& invocation) {
   // A program that stops reading must not end the test with SIGPIPE; the
   // program itself gets the default action back, as a shell would give it.
@@ -178,7 +201,7 @@ Outcome RunProgram(const Invocation& invocation) {
   if (feeder.joinable()) feeder.join();
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!output_path.empty()) outcome.output = ReadFile(output_path);
-  outcome.error = ReadFile(error_path);
+  outcome.error = ProgramError(error_path);
   for (const std::string& path : {input_path, output_path, error_path})
     if (!path.empty()) unlink(path.c_str());
   return outcome;
@@ -233,7 +256,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   waitpid(pid, &status, 0);
   close(master);
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.error = ReadFile(error_path);
+  outcome.error = ProgramError(error_path);
   unlink(error_path.c_str());
   return outcome;
 }
