@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds sammelbilder.exe with mingw-w64 and runs its tests under Wine: the
+# Windows test binaries through CTest, then the end-to-end tests (a Linux
+# binary of the default build) against the .exe. Uses a Wine prefix of its
+# own under build/windows and stops its Wine server at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/windows
+
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
+wineserver=$(command -v /usr/lib/wine/wineserver wineserver | head -n 1)
+
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+# No downloads of Wine's .NET and HTML engines when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine takes its code pages from the locale: German gives the ANSI code
+# page 1252 and the OEM code page 850. A machine without the German locale
+# gets a private copy of it.
+export LANG=de_DE.UTF-8
+unset LC_ALL LC_CTYPE LANGUAGE
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ ! -d "$build/locale/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
+    mkdir -p "$build/locale"
+    localedef -i de_DE -f UTF-8 "$build/locale/de_DE.UTF-8" || true
+  fi
+  export LOCPATH=$build/locale
+fi
+
+# One persistent server for every Wine process of this run, detached from
+# our standard handles: a server that inherits CTest's pipes keeps CTest
+# waiting for their end.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p </dev/null >/dev/null 2>&1
+trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$wine" wineboot -i </dev/null >/dev/null 2>&1
+fi
+# An unhandled exception must not start Wine's debugger: with "false" as
+# the debugger the filter lets the program write its own report.
+"$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+  /v Debugger /d false /f </dev/null >/dev/null 2>&1
+
+cmake --preset windows
+cmake --build --preset windows -j "$(nproc)"
+ctest --preset windows </dev/null
+
+# The end-to-end tests drive the .exe from Linux, as they drive the Linux
+# program.
+if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
+  cmake --preset default
+fi
+cmake --build --preset default -j "$(nproc)" --target end_to_end_tests
+SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
+SAMMELBILDER_LAUNCHER=$wine \
+SAMMELBILDER_TARGET=windows \
+  "$root/build/default/tests/end_to_end_tests" </dev/null
