@@ -25,6 +25,8 @@
 #include "simulator/run_end.h"
 
 #define SAMMELBILDER_AVX2 __attribute__((target("avx2")))
+// The four vectors of a group must live in registers, not in a stack array.
+#define SAMMELBILDER_UNROLL_VECTORS _Pragma("GCC unroll 4")
 
 namespace sammelbilder {
 namespace {
@@ -53,6 +55,7 @@ class StateGroup {
  public:
   SAMMELBILDER_AVX2 explicit StateGroup(uint32_t base_seed) {
     const __m256i base = _mm256_set1_epi32(static_cast<int>(base_seed));
+    SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v) {
       const __m256i multipliers = _mm256_load_si256(
           reinterpret_cast<const __m256i*>(kLaneSteps.multipliers + v * 8));
@@ -69,6 +72,7 @@ class StateGroup {
         _mm256_set1_epi32(static_cast<int>(kSteps[kGroup].multiplier));
     const __m256i increment =
         _mm256_set1_epi32(static_cast<int>(kSteps[kGroup].increment));
+    SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v)
       states_[v] = _mm256_add_epi32(_mm256_mullo_epi32(states_[v], multiplier),
                                     increment);
@@ -77,6 +81,7 @@ class StateGroup {
   // The pictures drawn: the upper halves of album_size * state.
   SAMMELBILDER_AVX2 void Pictures(__m256i album_size,
                                   __m256i pictures[kVectors]) const {
+    SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v) {
       const __m256i even = _mm256_mul_epu32(states_[v], album_size);
       const __m256i odd =
@@ -92,6 +97,7 @@ class StateGroup {
 
 SAMMELBILDER_AVX2 void StorePictures(const __m256i pictures[kVectors],
                                      uint32_t* out) {
+  SAMMELBILDER_UNROLL_VECTORS
   for (uint32_t v = 0; v < kVectors; ++v)
     _mm256_store_si256(reinterpret_cast<__m256i*>(out + v * kLanes),
                        pictures[v]);
@@ -124,10 +130,12 @@ class FewMissing {
 
   SAMMELBILDER_AVX2 bool AnyHit(const __m256i draws[kVectors]) const {
     __m256i hits[kVectors];
+    SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v) hits[v] = _mm256_setzero_si256();
     for (uint32_t t = 0; t < table_count_; ++t) {
       const __m256i table =
           _mm256_load_si256(reinterpret_cast<const __m256i*>(tables_[t]));
+      SAMMELBILDER_UNROLL_VECTORS
       for (uint32_t v = 0; v < kVectors; ++v) {
         const __m256i looked_up = _mm256_permutevar8x32_epi32(table, draws[v]);
         hits[v] =
@@ -188,31 +196,35 @@ class Avx2Engine final : public CollectionEngine {
     uint64_t drawn = 0;
     const uint32_t few = FewMissingThreshold(album_size);
     while (missing > few) {
-      // No block can complete the album, so only the count is kept.
-      const uint32_t count = std::min(kMarkingBlock, missing - 1);
-      missing -= MarkBlock(seed, album_size, count);
-      seed = kSteps[count].Apply(seed);
-      drawn += count;
+      alignas(32) uint32_t pictures[kMarkingBlock];
+      ScaleBlock(seed, album_size, pictures);
+      seed = kSteps[kMarkingBlock].Apply(seed);
+      if (missing > kMarkingBlock) {
+        // This block cannot complete the album, so only the count is kept.
+        missing -= marks_.MarkAll(pictures, kMarkingBlock);
+      } else {
+        for (uint32_t i = 0; i < kMarkingBlock; ++i) {
+          missing -= marks_.Mark(pictures[i]);
+          if (missing == 0) return drawn + i + 1;
+        }
+      }
+      drawn += kMarkingBlock;
     }
     few_missing_.Collect(marks_, album_size);
     return drawn + DrawsToFindFew(seed, album_size, missing);
   }
 
-  // Marks the `count` draws after `seed`; returns how many were new.
-  SAMMELBILDER_AVX2 uint32_t MarkBlock(uint32_t seed, uint32_t album_size,
-                                       uint32_t count) {
-    alignas(32) uint32_t pictures[kMarkingBlock];
+  // The pictures of the kMarkingBlock draws after `seed`.
+  SAMMELBILDER_AVX2 static void ScaleBlock(uint32_t seed, uint32_t album_size,
+                                           uint32_t* pictures) {
     const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
     StateGroup states(seed);
-    for (uint32_t i = 0; i < count; i += kGroup) {
+    for (uint32_t i = 0; i < kMarkingBlock; i += kGroup) {
       __m256i group[kVectors];
       states.Pictures(album, group);
       StorePictures(group, pictures + i);
       states.Advance();
     }
-    uint32_t fresh = 0;
-    for (uint32_t i = 0; i < count; ++i) fresh += marks_.Mark(pictures[i]);
-    return fresh;
   }
 
   // The draws after `seed` until the `missing` pictures in few_missing_ have

@@ -27,6 +27,17 @@ class ByteMarks {
     return was_marked ^ 1;
   }
 
+  // Marks `count` pictures; returns how many had not been marked before.
+  uint32_t MarkAll(const uint32_t* pictures, uint32_t count) {
+    uint8_t* const marks = marks_.data();
+    uint32_t marked_before = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      marked_before += marks[pictures[i]];
+      marks[pictures[i]] = 1;
+    }
+    return count - marked_before;
+  }
+
   bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
 
   template <typename Visit>
@@ -52,6 +63,18 @@ class BitMarks {
     const uint64_t bit = uint64_t{1} << (picture % 64);
     const uint32_t fresh = (word & bit) == 0;
     word |= bit;
+    return fresh;
+  }
+
+  uint32_t MarkAll(const uint32_t* pictures, uint32_t count) {
+    uint64_t* const words = words_.data();
+    uint32_t fresh = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint64_t& word = words[pictures[i] / 64];
+      const uint64_t bit = uint64_t{1} << (pictures[i] % 64);
+      fresh += (word & bit) == 0;
+      word |= bit;
+    }
     return fresh;
   }
 
