@@ -313,5 +313,63 @@ TEST(EndToEndTest, ReaderGoneDuringTheReportGivesAnErrorLineThenEscapes) {
   EXPECT_EQ(outcome.exit_code, 1);
 }
 
+// The Windows console, as Wine's console host presents it on a terminal:
+// the console code page is the OEM one (850 under a German locale), the
+// host echoes what is typed and shows the program's bytes decoded from
+// the console code page, so a letter written in the wrong code page would
+// show as another letter.
+
+struct ConsoleCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<Exchange> dialogue;
+  std::string screen;
+
+  friend void PrintTo(const ConsoleCase& c, std::ostream* out) {
+    *out << c.name;
+  }
+};
+
+class WindowsConsoleTest : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(WindowsConsoleTest, ShowsEachPromptBeforeTheReadAndEachLineAtOnce) {
+  if (!TargetIsWindows()) GTEST_SKIP() << "a terminal is no console";
+  const ConsoleCase& c = GetParam();
+  Outcome outcome = testing_support::RunOnTerminal(c.arguments, c.dialogue);
+  EXPECT_EQ(outcome.output, c.screen);
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, WindowsConsoleTest,
+    testing::Values(
+        ConsoleCase{"Typed",
+                    {},
+                    {{"Bilder pro Album: ", "\r"},
+                     {"\r\n", "10\r"},
+                     {"Bilder pro Packung: ", "5 99\r"},
+                     {"anzahl der Simulationen: ", "10\r"},
+                     {Report("4", "9", "6"), "\r"}},
+                    "Bilder pro Album: \r\n10\r\nBilder pro Packung: 5 "
+                    "99\r\nanzahl der Simulationen: 10\r\n" +
+                        Report("4", "9", "6")},
+        ConsoleCase{"Letters",
+                    {},
+                    {{"Bilder pro Album: ", "abc\r"}, {"Eingabe\r\n", "\r"}},
+                    "Bilder pro Album: abc\r\nEInOutError: Ung\xC3\xBCltige "
+                    "numerische Eingabe\r\n"},
+        ConsoleCase{"ConvertError",
+                    {"1", "f\xC3\xBCnf", "1"},
+                    {{"Integer-Wert\r\n", "\r"}},
+                    ConvertError("f\xC3\xBCnf")},
+        ConsoleCase{"ZeroRuns",
+                    {"3", "2", "0"},
+                    {{"Gleitkommaoperation\r\n", "\r"}},
+                    kNoRunLines + kInvalidOp}),
+    [](const testing::TestParamInfo<ConsoleCase>& info) {
+      return info.param.name;
+    });
+
 }  // namespace
 }  // namespace sammelbilder

@@ -207,10 +207,50 @@ Outcome RunProgram(const Invocation& invocation) {
   return outcome;
 }
 
+namespace {
+
+// Where the sequence ESC [ n C (move the cursor n columns right) that
+// starts at `at` ends, or 0 when none starts there.
+size_t CursorForwardEnd(const std::string& screen, size_t at) {
+  if (screen.compare(at, 2, "\x1b[") != 0) return 0;
+  size_t end = screen.find_first_not_of("0123456789", at + 2);
+  if (end == at + 2 || end == std::string::npos || screen[end] != 'C') return 0;
+  return end + 1;
+}
+
+// The text that a terminal shows of what the program sent it. Wine's
+// console host wraps every write in sequences that hide and show the
+// cursor and erase the rest of the line, moves the cursor over a trailing
+// blank instead of writing it, and its CR LF becomes CR CR LF on a terminal
+// that turns LF into CR LF. The POSIX program sends plain text.
+std::string ShownText(const std::string& screen) {
+  if (!TargetIsWindows()) return screen;
+  std::string shown;
+  for (size_t at = 0; at < screen.size();) {
+    if (screen.compare(at, 6, "\x1b[?25l") == 0 ||
+        screen.compare(at, 6, "\x1b[?25h") == 0) {
+      at += 6;
+    } else if (screen.compare(at, 3, "\x1b[K") == 0) {
+      at += 3;
+    } else if (screen.compare(at, 3, "\r\r\n") == 0) {
+      shown += "\r\n";
+      at += 3;
+    } else if (size_t end = CursorForwardEnd(screen, at); end != 0) {
+      shown.append(std::stoul(screen.substr(at + 2, end - at - 3)), ' ');
+      at = end;
+    } else {
+      shown += screen[at++];
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
 // Reads from the terminal until `screen` ends with `expect` or nothing more
 // arrives for three seconds.
 bool WaitForText(int master, std::string& screen, const std::string& expect) {
-  while (!screen.ends_with(expect)) {
+  while (!ShownText(screen).ends_with(expect)) {
     pollfd ready = {master, POLLIN, 0};
     if (poll(&ready, 1, 3000) <= 0) return false;
     char chunk[256];
@@ -255,6 +295,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
+  outcome.output = ShownText(outcome.output);
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.error = ProgramError(error_path);
   unlink(error_path.c_str());
