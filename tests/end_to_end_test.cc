@@ -87,9 +87,9 @@ std::string UnhandledReport(const std::string& class_name,
 // The I/O codes that a missing descriptor or a vanished reader records.
 // Under Wine a closed descriptor 0 or 1 is not missing: Wine reuses it for
 // files of its own (the current directory, its server connection), which
-// cannot be read (1) or written (6). Wine reports a pipe whose reader has
-// gone as 233 where Windows gives 232. The Windows process tests start the
-// program with truly missing handles.
+// cannot be read (1) or written (6). A Linux pipe whose reader has gone
+// gives 233 under Wine, where a Windows pipe gives 232. The Windows process
+// tests start the program with truly missing handles.
 std::string ClosedInputCode() { return TargetIsWindows() ? "1" : "6"; }
 std::string ClosedOutputCode() { return TargetIsWindows() ? "6" : "105"; }
 std::string ReaderGoneCode() { return TargetIsWindows() ? "233" : "232"; }

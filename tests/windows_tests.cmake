@@ -1,4 +1,6 @@
 # The tests of the cross-built Windows program, run under the emulator.
+target_sources(unit_tests PRIVATE
+  ${PROJECT_SOURCE_DIR}/console/platform-win32_test.cc)
 add_test(NAME unit_tests COMMAND unit_tests)
 
 # Starts the program with raw command lines and chosen standard handles, as

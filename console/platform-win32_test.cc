@@ -1,0 +1,141 @@
+// The Windows platform layer against the real system services: device
+// types and error numbers of real handles, and the system's conversions.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "console/platform.h"
+
+namespace sammelbilder {
+namespace {
+
+DeviceHandle AsDevice(HANDLE handle) {
+  return reinterpret_cast<DeviceHandle>(handle);
+}
+
+class Win32PlatformTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CreatePipe(&read_end_, &write_end_, nullptr, 0));
+  }
+  void TearDown() override {
+    CloseEnd(read_end_);
+    CloseEnd(write_end_);
+  }
+  static void CloseEnd(HANDLE& handle) {
+    if (handle != nullptr) CloseHandle(handle);
+    handle = nullptr;
+  }
+
+  Platform& platform_ = HostPlatform();
+  HANDLE read_end_ = nullptr;
+  HANDLE write_end_ = nullptr;
+};
+
+TEST_F(Win32PlatformTest, TellsDeviceTypes) {
+  EXPECT_EQ(platform_.QueryDeviceType(AsDevice(read_end_)), DeviceType::kPipe);
+  EXPECT_EQ(platform_.QueryDeviceType(AsDevice(nullptr)), DeviceType::kUnknown);
+  EXPECT_EQ(platform_.QueryDeviceType(AsDevice(INVALID_HANDLE_VALUE)),
+            DeviceType::kUnknown);
+
+  HANDLE nul =
+      CreateFileW(L"NUL", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(platform_.QueryDeviceType(AsDevice(nul)), DeviceType::kCharacter);
+  CloseHandle(nul);
+
+  wchar_t directory[MAX_PATH], path[MAX_PATH];
+  ASSERT_NE(GetTempPathW(MAX_PATH, directory), 0u);
+  ASSERT_NE(GetTempFileNameW(directory, L"sbt", 0, path), 0u);
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(platform_.QueryDeviceType(AsDevice(file)), DeviceType::kFile);
+  CloseHandle(file);
+}
+
+TEST_F(Win32PlatformTest, ReadsWhatThePipeHolds) {
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(write_end_, "12\r\n", 4, &written, nullptr));
+  uint8_t buffer[128];
+  ReadResult result =
+      platform_.ReadDevice(AsDevice(read_end_), buffer, sizeof buffer);
+  EXPECT_EQ(result.error, io_code::kNone);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), result.count),
+            "12\r\n");
+}
+
+TEST_F(Win32PlatformTest, ReportsTheSystemsErrorNumbers) {
+  uint8_t buffer[8] = {};
+  CloseEnd(write_end_);
+  EXPECT_EQ(
+      platform_.ReadDevice(AsDevice(read_end_), buffer, sizeof buffer).error,
+      io_code::kBrokenPipe);
+  EXPECT_EQ(platform_.WriteDevice(AsDevice(INVALID_HANDLE_VALUE), buffer, 1),
+            io_code::kInvalidHandle);
+}
+
+TEST_F(Win32PlatformTest, WriteToAPipeWithoutReaderFails) {
+  CloseEnd(read_end_);
+  const uint8_t byte = '1';
+  EXPECT_EQ(platform_.WriteDevice(AsDevice(write_end_), &byte, 1),
+            io_code::kNoData);
+}
+
+struct Conversion {
+  uint32_t code_page;
+  std::u16string text;
+  std::string bytes;
+};
+
+class Win32ConversionTest : public testing::TestWithParam<Conversion> {};
+
+// A letter that the code page lacks becomes a near one where the system
+// knows one, else the code page's default character.
+TEST_P(Win32ConversionTest, EncodesAsTheSystemDoes) {
+  EXPECT_EQ(HostPlatform().EncodeText(GetParam().code_page, GetParam().text),
+            GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, Win32ConversionTest,
+    testing::Values(Conversion{1252, u"Ung\u00fcltig", "Ung\xFCltig"},
+                    Conversion{850, u"Ung\u00fcltig", "Ung\x81ltig"},
+                    Conversion{437, u"ge\u00f6ffnet",
+                               "ge\x94"
+                               "ffnet"},
+                    Conversion{65001, u"\u00fc", "\xC3\xBC"},
+                    Conversion{1251, u"Ung\u00fcltig", "Ungultig"},
+                    Conversion{866, u"\u00fc\u00f6", "uo"},
+                    Conversion{1252, u"\u3042", "?"},
+                    Conversion{1252, u"", ""}));
+
+TEST(Win32DecodeTest, DecodesConsoleBytes) {
+  Platform& platform = HostPlatform();
+  EXPECT_EQ(platform.DecodeBytes(850, "\x81"), u"\u00fc");
+  EXPECT_EQ(platform.DecodeBytes(1252, "\xFC"), u"\u00fc");
+  EXPECT_EQ(platform.DecodeBytes(65001, "\xF0\x9F\x98\x80"), u"\U0001F600");
+  EXPECT_EQ(platform.DecodeBytes(932, "\x82\xA0"), u"\u3042");
+  EXPECT_TRUE(platform.IsLeadByte(932, 0x82));
+  EXPECT_FALSE(platform.IsLeadByte(932, '5'));
+  EXPECT_FALSE(platform.IsLeadByte(1252, 0x82));
+}
+
+TEST(Win32ProcessTest, NamesTheProgramAndOffsetsIntoIt) {
+  Platform& platform = HostPlatform();
+  std::u16string path = platform.ProgramFilePath();
+  EXPECT_TRUE(path.ends_with(u"\\unit_tests.exe"));
+
+  auto* image = reinterpret_cast<const uint8_t*>(GetModuleHandleW(nullptr));
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  uint32_t offset =
+      platform.CodeOffset(reinterpret_cast<const void*>(&HostPlatform));
+  EXPECT_GE(offset, nt->OptionalHeader.BaseOfCode);
+  EXPECT_LT(offset, nt->OptionalHeader.SizeOfImage);
+  EXPECT_EQ(platform.CodeOffset(nullptr), 0u);
+}
+
+}  // namespace
+}  // namespace sammelbilder
