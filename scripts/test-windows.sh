@@ -44,6 +44,8 @@ fi
 
 cmake --preset windows
 cmake --build --preset windows -j "$(nproc)"
+# build/windows/sammelbilder-Windows.zip: the program as it is handed out.
+cpack --preset windows
 ctest --preset windows </dev/null
 
 # The end-to-end tests drive the .exe from Linux, as they drive the Linux
