@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <type_traits>
 
 #include "simulator/picture_marks.h"
 #include "simulator/random_jump.h"
@@ -34,8 +36,7 @@ namespace {
 constexpr uint32_t kLanes = 8;
 constexpr uint32_t kVectors = 4;
 constexpr uint32_t kGroup = kLanes * kVectors;  // draws per step
-constexpr uint32_t kMarkingBlock = 256;         // draws scaled before marking
-constexpr auto kSteps = StepTable<kMarkingBlock>();
+constexpr auto kSteps = StepTable<kGroup>();
 
 // Lane i of the group starts i + 1 draws after the group's base state.
 constexpr auto kLaneSteps = [] {
@@ -119,36 +120,96 @@ class FewMissing {
     Lay();
   }
 
-  template <typename Marks>
-  void DropMarked(const Marks& marks) {
-    count_ = static_cast<uint32_t>(
-        std::remove_if(pictures_, pictures_ + count_,
-                       [&](uint32_t p) { return marks.IsMarked(p); }) -
-        pictures_);
-    Lay();
+  // Takes out a picture that has just been drawn. The tables are laid anew
+  // when half of the pictures they were laid for are gone, so that fewer
+  // tables are compared.
+  void Remove(uint32_t picture) {
+    const uint32_t slot = picture % kLanes;
+    for (uint32_t t = 0; t < table_count_; ++t) {
+      if (tables_[t][slot] == picture) {
+        tables_[t][slot] = kNoPicture;
+        break;
+      }
+    }
+    uint32_t* const end = pictures_ + count_;
+    *std::find(pictures_, end, picture) = end[-1];
+    --count_;
+    if (2 * count_ <= laid_count_) Lay();
   }
 
-  SAMMELBILDER_AVX2 bool AnyHit(const __m256i draws[kVectors]) const {
+  // Bit i is set when draw i of the group is one of the missing pictures.
+  SAMMELBILDER_AVX2 uint32_t Hits(const __m256i draws[kVectors]) const {
     __m256i hits[kVectors];
-    SAMMELBILDER_UNROLL_VECTORS
-    for (uint32_t v = 0; v < kVectors; ++v) hits[v] = _mm256_setzero_si256();
-    for (uint32_t t = 0; t < table_count_; ++t) {
-      const __m256i table =
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(tables_[t]));
-      SAMMELBILDER_UNROLL_VECTORS
-      for (uint32_t v = 0; v < kVectors; ++v) {
-        const __m256i looked_up = _mm256_permutevar8x32_epi32(table, draws[v]);
-        hits[v] =
-            _mm256_or_si256(hits[v], _mm256_cmpeq_epi32(looked_up, draws[v]));
-      }
+    switch (table_count_) {
+      case 1:
+        Compare<1>(draws, hits);
+        break;
+      case 2:
+        Compare<2>(draws, hits);
+        break;
+      case 3:
+        Compare<3>(draws, hits);
+        break;
+      case 4:
+        Compare<4>(draws, hits);
+        break;
+      case 5:
+        Compare<5>(draws, hits);
+        break;
+      case 6:
+        Compare<6>(draws, hits);
+        break;
+      default:
+        CompareAll(draws, hits);
+        break;
     }
     const __m256i any = _mm256_or_si256(_mm256_or_si256(hits[0], hits[1]),
                                         _mm256_or_si256(hits[2], hits[3]));
-    return !_mm256_testz_si256(any, any);
+    if (_mm256_testz_si256(any, any)) return 0;
+    uint32_t mask = 0;
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v)
+      mask |= static_cast<uint32_t>(
+                  _mm256_movemask_ps(_mm256_castsi256_ps(hits[v])))
+              << (v * kLanes);
+    return mask;
   }
 
  private:
   static constexpr uint32_t kNoPicture = 0xFFFFFFFF;
+
+  SAMMELBILDER_AVX2 static __m256i Lookup(__m256i table, __m256i draws) {
+    return _mm256_cmpeq_epi32(_mm256_permutevar8x32_epi32(table, draws), draws);
+  }
+
+  // With the number of tables known, the loop unrolls and every table stays
+  // in a register.
+  template <uint32_t kTables>
+  SAMMELBILDER_AVX2 void Compare(const __m256i draws[kVectors],
+                                 __m256i hits[kVectors]) const {
+    __m256i tables[kTables];
+    for (uint32_t t = 0; t < kTables; ++t)
+      tables[t] =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(tables_[t]));
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      hits[v] = Lookup(tables[0], draws[v]);
+      for (uint32_t t = 1; t < kTables; ++t)
+        hits[v] = _mm256_or_si256(hits[v], Lookup(tables[t], draws[v]));
+    }
+  }
+
+  SAMMELBILDER_AVX2 void CompareAll(const __m256i draws[kVectors],
+                                    __m256i hits[kVectors]) const {
+    Compare<1>(draws, hits);
+    for (uint32_t t = 1; t < table_count_; ++t) {
+      const __m256i table =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(tables_[t]));
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v)
+        hits[v] = _mm256_or_si256(hits[v], Lookup(table, draws[v]));
+    }
+  }
 
   void Lay() {
     uint32_t filled[kLanes] = {};
@@ -162,18 +223,34 @@ class FewMissing {
       }
       tables_[table][slot] = pictures_[i];
     }
+    laid_count_ = count_;
   }
 
   uint32_t pictures_[kCapacity];
   uint32_t count_ = 0;
+  uint32_t laid_count_ = 0;
   alignas(32) uint32_t tables_[kCapacity][kLanes];
   uint32_t table_count_ = 0;
 };
 
-// Below this many missing pictures the register lookup is cheaper than
-// marking every draw.
-uint32_t FewMissingThreshold(uint32_t album_size) {
-  return album_size <= (uint32_t{1} << 16) ? 16 : 32;
+// Albums up to this size keep their marks in a register.
+constexpr uint32_t kSmallAlbum = 64;
+
+// Below this many missing pictures, comparing every draw with each of them
+// in registers is cheaper than marking every draw.
+constexpr uint32_t kFewMissing = 32;
+static_assert(kFewMissing <= FewMissing::kCapacity);
+
+// Byte marks of albums up to this size are set by stores alone and counted
+// by a sweep over the whole album after each block of draws.
+constexpr uint32_t kSweptAlbums = 8192;
+constexpr uint32_t kLargestBlock = kSweptAlbums / 2;
+
+// Draws per block while many pictures are missing: for swept albums half the
+// album, so that a sweep costs little per draw.
+uint32_t BlockSize(uint32_t album_size, bool swept) {
+  if (!swept) return 256;
+  return std::clamp<uint32_t>(album_size / 2, 256, kLargestBlock);
 }
 
 template <typename Marks>
@@ -189,46 +266,79 @@ class Avx2Engine final : public CollectionEngine {
   }
 
  private:
+  static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
+
   SAMMELBILDER_AVX2 uint64_t DrawsToComplete(uint32_t seed,
                                              uint32_t album_size) {
+    if (album_size <= kSmallAlbum)
+      return DrawsToCompleteSmall(seed, album_size);
     marks_.Clear(album_size);
     uint32_t missing = album_size;
     uint64_t drawn = 0;
-    const uint32_t few = FewMissingThreshold(album_size);
-    while (missing > few) {
-      alignas(32) uint32_t pictures[kMarkingBlock];
-      ScaleBlock(seed, album_size, pictures);
-      seed = kSteps[kMarkingBlock].Apply(seed);
-      if (missing > kMarkingBlock) {
-        // This block cannot complete the album, so only the count is kept.
-        missing -= marks_.MarkAll(pictures, kMarkingBlock);
-      } else {
-        for (uint32_t i = 0; i < kMarkingBlock; ++i) {
-          missing -= marks_.Mark(pictures[i]);
-          if (missing == 0) return drawn + i + 1;
-        }
-      }
-      drawn += kMarkingBlock;
+    const bool swept = kCanSweep && album_size <= kSweptAlbums;
+    const uint32_t block = BlockSize(album_size, swept);
+    while (missing > kFewMissing) {
+      // Fewer draws than pictures missing cannot complete the album, so only
+      // the number still missing is kept.
+      const uint32_t count = std::min(block, missing - 1);
+      ScaleDraws(seed, album_size, count);
+      missing = MarkPictures(count, missing, album_size, swept);
+      seed = JumpAhead(seed, count);
+      drawn += count;
     }
     few_missing_.Collect(marks_, album_size);
     return drawn + DrawsToFindFew(seed, album_size, missing);
   }
 
-  // The pictures of the kMarkingBlock draws after `seed`.
-  SAMMELBILDER_AVX2 static void ScaleBlock(uint32_t seed, uint32_t album_size,
-                                           uint32_t* pictures) {
+  // An album of at most 64 pictures fits in one word of marks, so a run costs
+  // little more than its draws.
+  SAMMELBILDER_AVX2 static uint64_t DrawsToCompleteSmall(uint32_t seed,
+                                                         uint32_t album_size) {
+    const uint64_t complete = ~uint64_t{0} >> (kSmallAlbum - album_size);
     const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
     StateGroup states(seed);
-    for (uint32_t i = 0; i < kMarkingBlock; i += kGroup) {
+    uint64_t marks = 0;
+    for (uint64_t drawn = 0;; drawn += kGroup) {
       __m256i group[kVectors];
       states.Pictures(album, group);
-      StorePictures(group, pictures + i);
+      alignas(32) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (uint32_t i = 0; i < kGroup; ++i) {
+        marks |= uint64_t{1} << pictures[i];
+        if (marks == complete) return drawn + i + 1;
+      }
       states.Advance();
     }
   }
 
-  // The draws after `seed` until the `missing` pictures in few_missing_ have
-  // all been drawn, up to and including the last of them.
+  // Marks the first `count` of pictures_; returns how many are missing then.
+  uint32_t MarkPictures(uint32_t count, uint32_t missing, uint32_t album_size,
+                        bool swept) {
+    if constexpr (kCanSweep) {
+      if (swept) {
+        marks_.MarkAllBlindly(pictures_, count);
+        return marks_.CountUnmarked(album_size);
+      }
+    }
+    return missing - marks_.MarkAll(pictures_, count);
+  }
+
+  // Fills pictures_ with the pictures of the `count` draws after `seed`,
+  // rounded up to whole groups.
+  SAMMELBILDER_AVX2 void ScaleDraws(uint32_t seed, uint32_t album_size,
+                                    uint32_t count) {
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m256i group[kVectors];
+      states.Pictures(album, group);
+      StorePictures(group, pictures_ + i);
+      states.Advance();
+    }
+  }
+
+  // The draws after `seed` up to and including the one that draws the last
+  // of the `missing` pictures in few_missing_.
   SAMMELBILDER_AVX2 uint64_t DrawsToFindFew(uint32_t seed, uint32_t album_size,
                                             uint32_t missing) {
     const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
@@ -236,14 +346,16 @@ class Avx2Engine final : public CollectionEngine {
     for (uint64_t drawn = 0;; drawn += kGroup) {
       __m256i group[kVectors];
       states.Pictures(album, group);
-      if (few_missing_.AnyHit(group)) {
+      if (uint32_t hits = few_missing_.Hits(group); hits != 0) {
         alignas(32) uint32_t pictures[kGroup];
         StorePictures(group, pictures);
-        for (uint32_t i = 0; i < kGroup; ++i) {
-          missing -= marks_.Mark(pictures[i]);
-          if (missing == 0) return drawn + i + 1;
+        for (; hits != 0; hits &= hits - 1) {
+          const uint32_t i = std::countr_zero(hits);
+          // A picture drawn twice in the group is new only the first time.
+          if (marks_.Mark(pictures[i]) == 0) continue;
+          if (--missing == 0) return drawn + i + 1;
+          few_missing_.Remove(pictures[i]);
         }
-        few_missing_.DropMarked(marks_);
       }
       states.Advance();
     }
@@ -251,6 +363,7 @@ class Avx2Engine final : public CollectionEngine {
 
   Marks marks_;
   FewMissing few_missing_;
+  alignas(32) uint32_t pictures_[kLargestBlock];
 };
 
 }  // namespace

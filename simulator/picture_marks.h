@@ -8,16 +8,21 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace sammelbilder {
 
 class ByteMarks {
  public:
-  explicit ByteMarks(uint32_t album_size) : marks_(album_size) {}
+  // The bytes are read eight at a time; the padding up to the next multiple
+  // of eight is kept marked.
+  explicit ByteMarks(uint32_t album_size) : marks_(PaddedSize(album_size)) {}
 
   void Clear(uint32_t album_size) {
     std::fill_n(marks_.data(), album_size, uint8_t{0});
+    std::fill(marks_.data() + album_size,
+              marks_.data() + PaddedSize(album_size), uint8_t{1});
   }
 
   // Marks `picture`; 1 when it had not been marked before, else 0.
@@ -31,6 +36,7 @@ class ByteMarks {
   uint32_t MarkAll(const uint32_t* pictures, uint32_t count) {
     uint8_t* const marks = marks_.data();
     uint32_t marked_before = 0;
+#pragma GCC unroll 4
     for (uint32_t i = 0; i < count; ++i) {
       marked_before += marks[pictures[i]];
       marks[pictures[i]] = 1;
@@ -38,15 +44,54 @@ class ByteMarks {
     return count - marked_before;
   }
 
+  // Marks `count` pictures with stores alone: no load waits for an earlier
+  // store to the same picture.
+  void MarkAllBlindly(const uint32_t* pictures, uint32_t count) {
+    uint8_t* const marks = marks_.data();
+#pragma GCC unroll 8
+    for (uint32_t i = 0; i < count; ++i) marks[pictures[i]] = 1;
+  }
+
   bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
+
+  uint32_t CountUnmarked(uint32_t album_size) const {
+    const size_t word_count = PaddedSize(album_size) / 8;
+    uint32_t marked = 0;
+    for (size_t w = 0; w < word_count; ++w)
+      marked += (Word(w) * kLowBits) >> 56;  // the sum of the eight bytes
+    return static_cast<uint32_t>(PaddedSize(album_size) - marked);
+  }
 
   template <typename Visit>
   void ForEachUnmarked(uint32_t album_size, Visit visit) const {
-    for (uint32_t picture = 0; picture < album_size; ++picture)
-      if (marks_[picture] == 0) visit(picture);
+    const size_t word_count = PaddedSize(album_size) / 8;
+    for (size_t w = 0; w < word_count; ++w) {
+      for (uint64_t unmarked = ~Word(w) & kLowBits; unmarked != 0;
+           unmarked &= unmarked - 1)
+        visit(static_cast<uint32_t>(w * 8 + std::countr_zero(unmarked) / 8));
+    }
   }
 
  private:
+  // Every mark is 0 or 1, so these are the low bits of the eight bytes.
+  static constexpr uint64_t kLowBits = 0x0101010101010101;
+
+  static size_t PaddedSize(uint32_t album_size) {
+    return (size_t{album_size} + 7) / 8 * 8;
+  }
+
+  // Marks 8w to 8w+7, picture 8w in the lowest byte.
+  uint64_t Word(size_t w) const {
+    const uint8_t* bytes = marks_.data() + w * 8;
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes, sizeof word);
+    } else {
+      for (int i = 0; i < 8; ++i) word |= uint64_t{bytes[i]} << (8 * i);
+    }
+    return word;
+  }
+
   std::vector<uint8_t> marks_;
 };
 

@@ -25,12 +25,24 @@ class PortableEngine final : public CollectionEngine {
 
  private:
   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
+    if (album_size <= 64) return DrawsToCompleteSmall(seed, album_size);
     marks_.Clear(album_size);
     uint32_t missing = album_size;
     for (uint64_t draws = 1;; ++draws) {
       seed = NextRandomSeed(seed);
       missing -= marks_.Mark(ScaleSeed(seed, album_size));
       if (missing == 0) return draws;
+    }
+  }
+
+  // An album of at most 64 pictures keeps its marks in one word.
+  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
+    const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
+    uint64_t marks = 0;
+    for (uint64_t draws = 1;; ++draws) {
+      seed = NextRandomSeed(seed);
+      marks |= uint64_t{1} << ScaleSeed(seed, album_size);
+      if (marks == complete) return draws;
     }
   }
 
