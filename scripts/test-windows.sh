@@ -18,8 +18,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes its code pages from the locale: German gives the ANSI code
 # page 1252 and the OEM code page 850. A machine without the German locale
 # gets a private copy of it.
-export LANG=de_DE.UTF-8
-unset LC_ALL LC_CTYPE LANGUAGE
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   if [ ! -d "$build/locale/de_DE.UTF-8" ] && command -v localedef >/dev/null; then
     mkdir -p "$build/locale"
@@ -27,12 +25,15 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   fi
   export LOCPATH=$build/locale
 fi
+unset LC_ALL LC_CTYPE LANGUAGE
+export LANG=de_DE.UTF-8
 
 # One persistent server for every Wine process of this run, detached from
 # our standard handles: a server that inherits CTest's pipes keeps CTest
 # waiting for their end.
+# A server left running by an interrupted run is used as it is.
 mkdir -p "$WINEPREFIX"
-"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wineserver" -p </dev/null >/dev/null 2>&1 || true
 trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i </dev/null >/dev/null 2>&1
