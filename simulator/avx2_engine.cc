@@ -246,11 +246,13 @@ static_assert(kFewMissing <= FewMissing::kCapacity);
 constexpr uint32_t kSweptAlbums = 8192;
 constexpr uint32_t kLargestBlock = kSweptAlbums / 2;
 
-// Draws per block while many pictures are missing: for swept albums half the
-// album, so that a sweep costs little per draw.
+// Draws per block while many pictures are missing, a whole number of groups:
+// for swept albums about half the album, so that a sweep costs little per
+// draw.
 uint32_t BlockSize(uint32_t album_size, bool swept) {
   if (!swept) return 256;
-  return std::clamp<uint32_t>(album_size / 2, 256, kLargestBlock);
+  return std::clamp<uint32_t>(album_size / 2 / kGroup * kGroup, 256,
+                              kLargestBlock);
 }
 
 template <typename Marks>
@@ -278,13 +280,12 @@ class Avx2Engine final : public CollectionEngine {
     const bool swept = kCanSweep && album_size <= kSweptAlbums;
     const uint32_t block = BlockSize(album_size, swept);
     while (missing > kFewMissing) {
-      // Fewer draws than pictures missing cannot complete the album, so only
-      // the number still missing is kept.
-      const uint32_t count = std::min(block, missing - 1);
-      ScaleDraws(seed, album_size, count);
-      missing = MarkPictures(count, missing, album_size, swept);
-      seed = JumpAhead(seed, count);
-      drawn += count;
+      ScaleDraws(seed, album_size, block);
+      const BlockOutcome outcome = MarkBlock(block, missing, album_size, swept);
+      if (outcome.completing_draw != 0) return drawn + outcome.completing_draw;
+      missing = outcome.missing;
+      seed = JumpAhead(seed, block);
+      drawn += block;
     }
     few_missing_.Collect(marks_, album_size);
     return drawn + DrawsToFindFew(seed, album_size, missing);
@@ -311,16 +312,41 @@ class Avx2Engine final : public CollectionEngine {
     }
   }
 
-  // Marks the first `count` of pictures_; returns how many are missing then.
-  uint32_t MarkPictures(uint32_t count, uint32_t missing, uint32_t album_size,
-                        bool swept) {
+  struct BlockOutcome {
+    uint32_t missing;          // pictures missing after the block
+    uint32_t completing_draw;  // 1-based within the block, 0 if none
+  };
+
+  // Marks the first `count` of pictures_, the draws of one block.
+  BlockOutcome MarkBlock(uint32_t count, uint32_t missing, uint32_t album_size,
+                         bool swept) {
+    // Fewer draws than pictures missing cannot complete the album, so only
+    // the number still missing matters.
+    if (count < missing) {
+      if constexpr (kCanSweep) {
+        if (swept) {
+          marks_.MarkAllBlindly(pictures_, count);
+          return {marks_.CountUnmarked(album_size), 0};
+        }
+      }
+      return {missing - marks_.MarkAll(pictures_, count), 0};
+    }
     if constexpr (kCanSweep) {
       if (swept) {
+        // Marked blindly first; only a block that completes the album is
+        // walked again draw by draw from the marks it started with.
+        marks_.Save(album_size);
         marks_.MarkAllBlindly(pictures_, count);
-        return marks_.CountUnmarked(album_size);
+        const uint32_t left = marks_.CountUnmarked(album_size);
+        if (left != 0) return {left, 0};
+        marks_.Restore(album_size);
       }
     }
-    return missing - marks_.MarkAll(pictures_, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      missing -= marks_.Mark(pictures_[i]);
+      if (missing == 0) return {0, i + 1};
+    }
+    return {missing, 0};
   }
 
   // Fills pictures_ with the pictures of the `count` draws after `seed`,

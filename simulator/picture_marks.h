@@ -54,6 +54,15 @@ class ByteMarks {
 
   bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
 
+  // Keeps a copy of the marks to go back to.
+  void Save(uint32_t album_size) {
+    saved_.resize(marks_.size());
+    std::copy_n(marks_.data(), PaddedSize(album_size), saved_.data());
+  }
+  void Restore(uint32_t album_size) {
+    std::copy_n(saved_.data(), PaddedSize(album_size), marks_.data());
+  }
+
   uint32_t CountUnmarked(uint32_t album_size) const {
     const size_t word_count = PaddedSize(album_size) / 8;
     uint32_t marked = 0;
@@ -93,6 +102,7 @@ class ByteMarks {
   }
 
   std::vector<uint8_t> marks_;
+  std::vector<uint8_t> saved_;
 };
 
 class BitMarks {
