@@ -238,7 +238,7 @@ constexpr uint32_t kSmallAlbum = 64;
 
 // Below this many missing pictures, comparing every draw with each of them
 // in registers is cheaper than marking every draw.
-constexpr uint32_t kFewMissing = 32;
+constexpr uint32_t kFewMissing = 12;
 static_assert(kFewMissing <= FewMissing::kCapacity);
 
 // Byte marks of albums up to this size are set by stores alone and counted

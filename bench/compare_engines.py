@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Times the program against the plain reference engine and the floor.
+
+Builds, with the project's Release flags, the program (sammelbilder), the
+engine alone (engine_program), the reference algorithm (reference_program)
+and the floor (floor_program, which only makes and scales as many draws as
+the engine's runs consumed), times each input with hyperfine, checks that
+engine and reference agree, measures peak memory with /usr/bin/time -v and
+prints the ratios next to the targets.
+
+  bench/compare_engines.py [--runs N] [--skip-build] [--quick]
+
+Where the reference takes hours (its completeness scan after every pack is
+quadratic in the album size), it is timed on a smaller album and scaled by
+the square of the size ratio; such rows are marked "extrapolated".
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build", "default")
+LARGEST_ALBUM = 536870909
+
+# (album, pack, runs, album on which the reference is timed when smaller)
+INPUTS = [
+    (640, 5, 100000, None),
+    (640, 5, 1000000, None),
+    (10, 5, 10000000, None),
+    (100000, 5, 20, None),
+    (1000000, 5, 1, 100000),
+    (5000000, 1, 3, 100000),
+]
+
+
+def build():
+    subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "default", "--target",
+                    "sammelbilder", "engine_program", "reference_program",
+                    "floor_program"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+
+
+def program(name):
+    folder = BUILD if name == "sammelbilder" else os.path.join(BUILD, "bench")
+    return os.path.join(folder, name)
+
+
+def output_of(command):
+    return subprocess.run(command, check=True, capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL).stdout
+
+
+def median_seconds(command, runs):
+    """The median wall time of `command` over `runs` runs, by hyperfine."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as report:
+        warmup = ["--warmup", "1"] if runs > 1 else []
+        subprocess.run(["hyperfine", "-N", "--runs", str(runs), *warmup,
+                        "--export-json", report.name, "--",
+                        " ".join(command)],
+                       check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        return json.load(open(report.name))["results"][0]["median"]
+
+
+def peak_kilobytes(command):
+    result = subprocess.run(["/usr/bin/time", "-v", *command],
+                            capture_output=True, text=True,
+                            stdin=subprocess.DEVNULL, check=True)
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)",
+                         result.stderr).group(1))
+
+
+def statistics(name, album, pack, runs):
+    """min, max, total and final seed as the bench programs print them."""
+    return output_of([program(name), str(album), str(pack), str(runs)]).split()
+
+
+def compare(album, pack, runs, reference_album, repeats):
+    args = [str(album), str(pack), str(runs)]
+    engine = statistics("engine_program", album, pack, runs)
+    draws = int(engine[2]) * pack
+    row = {"input": f"{album} {pack} {runs}", "draws": draws}
+    row["program"] = median_seconds([program("sammelbilder"), *args], repeats)
+    row["engine"] = median_seconds([program("engine_program"), *args], repeats)
+    row["floor"] = median_seconds(
+        [program("floor_program"), str(album), str(draws)], repeats)
+    if reference_album is None:
+        reference = statistics("reference_program", album, pack, runs)
+        row["agree"] = "yes" if reference == engine else "NO"
+        row["reference"] = median_seconds(
+            [program("reference_program"), *args], 1 if draws > 1e9 else 3)
+        row["note"] = "measured"
+    else:
+        small = [str(reference_album), str(pack), str(runs)]
+        reference = statistics("reference_program", reference_album, pack,
+                               runs)
+        small_engine = statistics("engine_program", reference_album, pack,
+                                  runs)
+        row["agree"] = ("yes" if reference == small_engine else "NO") + \
+            f" (album {reference_album})"
+        row["reference"] = median_seconds(
+            [program("reference_program"), *small], 1) * \
+            (album / reference_album) ** 2
+        row["note"] = (f"extrapolated from album {reference_album} "
+                       f"x ({album}/{reference_album})^2")
+    return row
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5,
+                        help="hyperfine runs per timing (default 5)")
+    parser.add_argument("--skip-build", action="store_true")
+    parser.add_argument("--quick", action="store_true",
+                        help="only the first two inputs")
+    options = parser.parse_args()
+    if not options.skip_build:
+        build()
+    model = re.search(r"Model name:\s*(.*)", output_of(["lscpu"]))
+    print(f"machine: {model.group(1) if model else 'unknown'}, "
+          f"{os.cpu_count()} logical processors")
+    print(f"times: median of {options.runs} hyperfine runs, in seconds\n")
+    header = (f"{'input':<18}{'draws':>14}{'program':>10}{'engine':>10}"
+              f"{'floor':>10}{'reference':>12}{'prog/floor':>12}"
+              f"{'ref/prog':>11}  agree  reference timing")
+    print(header)
+    rows = []
+    for album, pack, runs, reference_album in (
+            INPUTS[:2] if options.quick else INPUTS):
+        row = compare(album, pack, runs, reference_album, options.runs)
+        rows.append(row)
+        print(f"{row['input']:<18}{row['draws']:>14}{row['program']:>10.3f}"
+              f"{row['engine']:>10.3f}{row['floor']:>10.3f}"
+              f"{row['reference']:>12.2f}"
+              f"{row['program'] / row['floor']:>12.2f}"
+              f"{row['reference'] / row['program']:>11.0f}  {row['agree']}"
+              f"  {row['note']}", flush=True)
+
+    kilobytes = peak_kilobytes(
+        [program("sammelbilder"), str(LARGEST_ALBUM), "1", "0"])
+    print(f"\npeak memory of 'sammelbilder {LARGEST_ALBUM} 1 0' (the marks "
+          f"are allocated before the runs): {kilobytes / 1024:.1f} MiB")
+
+    print("\ntargets:")
+    by_input = {row["input"]: row for row in rows}
+    checks = [
+        ("640 5 1000000", "program/floor <= 2.0",
+         lambda r: r["program"] / r["floor"], lambda v: v <= 2.0),
+        ("640 5 1000000", "reference/program >= 50",
+         lambda r: r["reference"] / r["program"], lambda v: v >= 50),
+        ("1000000 5 1", "reference/program >= 1000",
+         lambda r: r["reference"] / r["program"], lambda v: v >= 1000),
+    ]
+    for key, text, value_of, met in checks:
+        if key in by_input:
+            value = value_of(by_input[key])
+            print(f"  {key}: {text}: {value:.2f} "
+                  f"{'met' if met(value) else 'MISSED'}")
+    print(f"  peak memory < 100 MiB: {kilobytes / 1024:.1f} MiB "
+          f"{'met' if kilobytes < 100 * 1024 else 'MISSED'}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,54 @@
+// Micro-benchmarks of the collection engine: draws per second for typical and
+// large albums, on each path this processor can run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "simulator/collection_engine.h"
+#include "simulator/engine_paths.h"
+#include "simulator/random.h"
+
+namespace sammelbilder {
+namespace {
+
+void BM_Simulate(benchmark::State& state, EnginePath path) {
+  const auto album_size = static_cast<uint32_t>(state.range(0));
+  const auto pack_size = static_cast<uint32_t>(state.range(1));
+  const auto run_count = static_cast<uint32_t>(state.range(2));
+  if (path == EnginePath::kAvx2 && !Avx2Available()) {
+    state.SkipWithError("no AVX2 on this processor");
+    return;
+  }
+  auto engine =
+      MakeCollectionEngine(album_size, path, PreferredMarkLayout(album_size));
+  RandomSource random;
+  int64_t draws = 0;
+  for (auto _ : state) {
+    const PackStatistics statistics =
+        engine->Simulate(random, album_size, pack_size, run_count);
+    benchmark::DoNotOptimize(statistics);
+    draws += statistics.total_packs * pack_size;
+  }
+  state.counters["draws_per_second"] = benchmark::Counter(
+      static_cast<double>(draws), benchmark::Counter::kIsRate);
+}
+
+void AlbumSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"album", "pack", "runs"});
+  benchmark->Args({10, 5, 10000});
+  benchmark->Args({640, 5, 1000});
+  benchmark->Args({100000, 5, 1});
+  benchmark->Args({1000000, 5, 1});
+  benchmark->Args({5000000, 1, 1});
+  benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_Simulate, Avx2, EnginePath::kAvx2)->Apply(AlbumSizes);
+BENCHMARK_CAPTURE(BM_Simulate, Portable, EnginePath::kPortable)
+    ->Apply(AlbumSizes);
+
+}  // namespace
+}  // namespace sammelbilder
+
+BENCHMARK_MAIN();

@@ -1,0 +1,94 @@
+// The floor for an engine's speed: makes DRAWS draws from a fresh random
+// source, scales each to 0 .. ALBUM-1 and sums the results (so that the
+// compiler cannot drop them), with nothing else. It is vectorised the way the
+// engine's generator is, so an engine can be no faster than this.
+//   floor_program ALBUM DRAWS
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "simulator/random.h"
+#include "simulator/random_jump.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#define FLOOR_HAS_AVX2 1
+#endif
+
+namespace {
+
+using sammelbilder::JumpAhead;
+using sammelbilder::StepsOf;
+
+// Returns the sum of the scaled draws; leaves `seed` after the last draw.
+uint32_t SumScalar(uint32_t& seed, uint32_t album, uint64_t draws) {
+  uint32_t sum = 0;
+  for (uint64_t i = 0; i < draws; ++i) {
+    seed = sammelbilder::NextRandomSeed(seed);
+    sum += sammelbilder::ScaleSeed(seed, album);
+  }
+  return sum;
+}
+
+#ifdef FLOOR_HAS_AVX2
+// Four vectors of eight consecutive states, each lane 32 draws ahead per step.
+__attribute__((target("avx2"))) uint32_t SumAvx2(uint32_t& seed, uint32_t album,
+                                                 uint64_t draws) {
+  constexpr int kGroup = 32;
+  const uint64_t groups = draws / kGroup;
+  __m256i states[4];
+  for (int v = 0; v < 4; ++v) {
+    alignas(32) uint32_t lanes[8];
+    for (int l = 0; l < 8; ++l) lanes[l] = JumpAhead(seed, v * 8 + l + 1);
+    states[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+  }
+  const auto step = StepsOf(kGroup);
+  const __m256i multiplier =
+      _mm256_set1_epi32(static_cast<int>(step.multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int>(step.increment));
+  const __m256i album_v = _mm256_set1_epi32(static_cast<int>(album));
+  __m256i sums[4];
+  for (int v = 0; v < 4; ++v) sums[v] = _mm256_setzero_si256();
+  for (uint64_t g = 0; g < groups; ++g) {
+    for (int v = 0; v < 4; ++v) {
+      const __m256i even = _mm256_mul_epu32(states[v], album_v);
+      const __m256i odd =
+          _mm256_mul_epu32(_mm256_srli_epi64(states[v], 32), album_v);
+      const __m256i scaled =
+          _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+      sums[v] = _mm256_add_epi32(sums[v], scaled);
+      states[v] = _mm256_add_epi32(_mm256_mullo_epi32(states[v], multiplier),
+                                   increment);
+    }
+  }
+  alignas(32) uint32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
+                     _mm256_add_epi32(_mm256_add_epi32(sums[0], sums[1]),
+                                      _mm256_add_epi32(sums[2], sums[3])));
+  uint32_t sum = 0;
+  for (uint32_t lane : lanes) sum += lane;
+  seed = JumpAhead(seed, groups * kGroup);
+  return sum + SumScalar(seed, album, draws % kGroup);
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s ALBUM DRAWS\n", argv[0]);
+    return 2;
+  }
+  const auto album = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
+  const uint64_t draws = std::strtoull(argv[2], nullptr, 10);
+  uint32_t seed = 0;
+#ifdef FLOOR_HAS_AVX2
+  const uint32_t sum = __builtin_cpu_supports("avx2")
+                           ? SumAvx2(seed, album, draws)
+                           : SumScalar(seed, album, draws);
+#else
+  const uint32_t sum = SumScalar(seed, album, draws);
+#endif
+  std::printf("%u %u\n", sum, seed);
+}
