@@ -248,11 +248,12 @@ std::string ShownText(const std::string& screen) {
 }  // namespace
 
 // Reads from the terminal until `screen` ends with `expect` or nothing more
-// arrives for three seconds.
+// arrives for 20 seconds. The wait only guards against a program that never
+// shows the text; a busy machine can take seconds to start a console host.
 bool WaitForText(int master, std::string& screen, const std::string& expect) {
   while (!ShownText(screen).ends_with(expect)) {
     pollfd ready = {master, POLLIN, 0};
-    if (poll(&ready, 1, 3000) <= 0) return false;
+    if (poll(&ready, 1, 20000) <= 0) return false;
     char chunk[256];
     ssize_t count = read(master, chunk, sizeof chunk);
     if (count <= 0) return false;
