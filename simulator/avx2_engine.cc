@@ -233,8 +233,10 @@ class FewMissing {
   uint32_t table_count_ = 0;
 };
 
-// Albums up to this size keep their marks in a register.
+// Albums up to this size keep their marks in a register: in a 64-bit word,
+// or in each 32-bit lane of a vector.
 constexpr uint32_t kSmallAlbum = 64;
+constexpr uint32_t kLanesAlbum = 32;
 
 // Below this many missing pictures, comparing every draw with each of them
 // in registers is cheaper than marking every draw.
@@ -295,6 +297,7 @@ class Avx2Engine final : public CollectionEngine {
   // little more than its draws.
   SAMMELBILDER_AVX2 static uint64_t DrawsToCompleteSmall(uint32_t seed,
                                                          uint32_t album_size) {
+    if (album_size <= kLanesAlbum) return DrawsToCompleteTiny(seed, album_size);
     const uint64_t complete = ~uint64_t{0} >> (kSmallAlbum - album_size);
     const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
     StateGroup states(seed);
@@ -307,6 +310,39 @@ class Avx2Engine final : public CollectionEngine {
       for (uint32_t i = 0; i < kGroup; ++i) {
         marks |= uint64_t{1} << pictures[i];
         if (marks == complete) return drawn + i + 1;
+      }
+      states.Advance();
+    }
+  }
+
+  // An album of at most 32 pictures fits in one lane: every lane holds the
+  // marks of all draws up to its own, built by a prefix OR across the lanes.
+  SAMMELBILDER_AVX2 static uint64_t DrawsToCompleteTiny(uint32_t seed,
+                                                        uint32_t album_size) {
+    const __m256i complete = _mm256_set1_epi32(
+        static_cast<int>(~uint32_t{0} >> (kLanesAlbum - album_size)));
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i lane_3 = _mm256_set_epi32(3, 3, 3, 3, 7, 7, 7, 7);
+    const __m256i upper_half = _mm256_set_epi32(-1, -1, -1, -1, 0, 0, 0, 0);
+    const __m256i lane_7 = _mm256_set1_epi32(7);
+    StateGroup states(seed);
+    __m256i marks = _mm256_setzero_si256();
+    for (uint64_t drawn = 0;; drawn += kGroup) {
+      __m256i group[kVectors];
+      states.Pictures(album, group);
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        __m256i seen = _mm256_sllv_epi32(one, group[v]);
+        seen = _mm256_or_si256(seen, _mm256_slli_si256(seen, 4));
+        seen = _mm256_or_si256(seen, _mm256_slli_si256(seen, 8));
+        seen = _mm256_or_si256(
+            seen, _mm256_and_si256(_mm256_permutevar8x32_epi32(seen, lane_3),
+                                   upper_half));
+        seen = _mm256_or_si256(seen, marks);
+        const uint32_t done = static_cast<uint32_t>(_mm256_movemask_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(seen, complete))));
+        if (done != 0) return drawn + v * kLanes + std::countr_zero(done) + 1;
+        marks = _mm256_permutevar8x32_epi32(seen, lane_7);
       }
       states.Advance();
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,16 +31,23 @@ struct AffineStep {
 
 inline constexpr AffineStep kOneStep{kRandomMultiplier, kRandomIncrement};
 
+// The maps of 2^i steps for i = 0 .. 31.
+inline constexpr auto kPowerOfTwoSteps = [] {
+  std::array<AffineStep, 32> powers{};
+  powers[0] = kOneStep;
+  for (std::size_t i = 1; i < powers.size(); ++i)
+    powers[i] = powers[i - 1].Then(powers[i - 1]);
+  return powers;
+}();
+
 // The map of `count` steps. The generator has the full period 2^32 (odd
 // increment, multiplier = 1 mod 4), so only the low 32 bits of the count
 // matter.
 constexpr AffineStep StepsOf(uint64_t count) {
   AffineStep result;
-  AffineStep power = kOneStep;
-  for (uint32_t rest = static_cast<uint32_t>(count); rest != 0; rest >>= 1) {
-    if (rest & 1) result = result.Then(power);
-    power = power.Then(power);
-  }
+  for (uint32_t rest = static_cast<uint32_t>(count); rest != 0;
+       rest &= rest - 1)
+    result = result.Then(kPowerOfTwoSteps[std::countr_zero(rest)]);
   return result;
 }
 

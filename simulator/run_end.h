@@ -22,7 +22,11 @@ struct RunEnd {
 // the run's first draw.
 constexpr RunEnd EndOfRun(uint32_t run_start_seed, uint64_t completing_draw,
                           uint32_t pack_size) {
-  const uint64_t packs = (completing_draw + pack_size - 1) / pack_size;
+  // Most runs fit in 32 bits, where division is much cheaper.
+  const uint64_t packs =
+      completing_draw <= 0xFFFFFFFF - uint64_t{pack_size}
+          ? (static_cast<uint32_t>(completing_draw) + pack_size - 1) / pack_size
+          : (completing_draw + pack_size - 1) / pack_size;
   return {static_cast<int64_t>(packs),
           JumpAhead(run_start_seed, packs * pack_size)};
 }
