@@ -33,7 +33,7 @@ INPUTS = [
     (640, 5, 1000000, None),
     (10, 5, 10000000, None),
     (100000, 5, 20, None),
-    (1000000, 5, 1, 100000),
+    (1000000, 5, 1, None),
     (5000000, 1, 3, 100000),
 ]
 
@@ -95,7 +95,8 @@ def compare(album, pack, runs, reference_album, repeats):
         reference = statistics("reference_program", album, pack, runs)
         row["agree"] = "yes" if reference == engine else "NO"
         row["reference"] = median_seconds(
-            [program("reference_program"), *args], 1 if draws > 1e9 else 3)
+            [program("reference_program"), *args],
+            1 if draws > 1e9 or album >= 100000 else 3)
         row["note"] = "measured"
     else:
         small = [str(reference_album), str(pack), str(runs)]
