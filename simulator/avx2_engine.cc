@@ -1,11 +1,14 @@
 // The engine for processors with AVX2. It computes 32 consecutive states at
-// a time (four vectors of eight lanes, each lane 32 draws ahead per step) and
-// walks a run in two phases:
-//  - while many pictures are missing, nearly every draw matters, so the draws
-//    are scaled in vectors and marked one by one;
+// a time (four vectors of eight lanes, each lane 32 draws ahead per step).
+// Albums of up to 64 pictures keep their marks in a register. Larger albums
+// are walked in two phases:
+//  - while many pictures are missing, nearly every draw matters, so blocks of
+//    draws are scaled in vectors and then marked; small albums are marked by
+//    stores alone and counted by a sweep afterwards, so that no load waits
+//    for a store to the same picture;
 //  - when only a few are missing, a draw rarely matters, so each vector of
 //    draws is compared against the missing pictures held in registers, and
-//    the marks are touched only for a group of draws that holds a hit.
+//    the marks are touched only for the draws that hit one.
 // Only the draw that completes the album is located exactly; the packs are
 // settled at the end of the run (run_end.h).
 
