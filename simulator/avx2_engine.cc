@@ -140,6 +140,31 @@ class FewMissing {
     if (2 * count_ <= laid_count_) Lay();
   }
 
+  // Draws group after group from `states` until one draws a missing picture,
+  // and returns its hits (bit i for draw i) with its pictures in `group`;
+  // `drawn` counts the groups passed over, and `states` stands at the group
+  // returned.
+  SAMMELBILDER_AVX2 uint32_t NextHit(StateGroup& states, __m256i album,
+                                     __m256i group[kVectors],
+                                     uint64_t& drawn) const {
+    switch (table_count_) {
+      case 1:
+        return ScanUntilHit<1>(states, album, group, drawn);
+      case 2:
+        return ScanUntilHit<2>(states, album, group, drawn);
+      case 3:
+        return ScanUntilHit<3>(states, album, group, drawn);
+      case 4:
+        return ScanUntilHit<4>(states, album, group, drawn);
+      default:
+        for (;; drawn += kGroup) {
+          states.Pictures(album, group);
+          if (const uint32_t hits = Hits(group); hits != 0) return hits;
+          states.Advance();
+        }
+    }
+  }
+
   // Bit i is set when draw i of the group is one of the missing pictures.
   SAMMELBILDER_AVX2 uint32_t Hits(const __m256i draws[kVectors]) const {
     __m256i hits[kVectors];
@@ -169,6 +194,38 @@ class FewMissing {
     const __m256i any = _mm256_or_si256(_mm256_or_si256(hits[0], hits[1]),
                                         _mm256_or_si256(hits[2], hits[3]));
     if (_mm256_testz_si256(any, any)) return 0;
+    return HitMask(hits);
+  }
+
+ private:
+  static constexpr uint32_t kNoPicture = 0xFFFFFFFF;
+
+  // NextHit with the tables held in registers across the groups.
+  template <uint32_t kTables>
+  SAMMELBILDER_AVX2 uint32_t ScanUntilHit(StateGroup& states, __m256i album,
+                                          __m256i group[kVectors],
+                                          uint64_t& drawn) const {
+    __m256i tables[kTables];
+    for (uint32_t t = 0; t < kTables; ++t)
+      tables[t] =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(tables_[t]));
+    for (;; drawn += kGroup) {
+      states.Pictures(album, group);
+      __m256i hits[kVectors];
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        hits[v] = Lookup(tables[0], group[v]);
+        for (uint32_t t = 1; t < kTables; ++t)
+          hits[v] = _mm256_or_si256(hits[v], Lookup(tables[t], group[v]));
+      }
+      const __m256i any = _mm256_or_si256(_mm256_or_si256(hits[0], hits[1]),
+                                          _mm256_or_si256(hits[2], hits[3]));
+      if (!_mm256_testz_si256(any, any)) return HitMask(hits);
+      states.Advance();
+    }
+  }
+
+  SAMMELBILDER_AVX2 static uint32_t HitMask(const __m256i hits[kVectors]) {
     uint32_t mask = 0;
     SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v)
@@ -177,9 +234,6 @@ class FewMissing {
               << (v * kLanes);
     return mask;
   }
-
- private:
-  static constexpr uint32_t kNoPicture = 0xFFFFFFFF;
 
   SAMMELBILDER_AVX2 static __m256i Lookup(__m256i table, __m256i draws) {
     return _mm256_cmpeq_epi32(_mm256_permutevar8x32_epi32(table, draws), draws);
@@ -285,8 +339,8 @@ class Avx2Engine final : public CollectionEngine {
     const bool swept = kCanSweep && album_size <= kSweptAlbums;
     const uint32_t block = BlockSize(album_size, swept);
     while (missing > kFewMissing) {
-      ScaleDraws(seed, album_size, block);
-      const BlockOutcome outcome = MarkBlock(block, missing, album_size, swept);
+      const BlockOutcome outcome =
+          MarkNextBlock(seed, block, missing, album_size, swept);
       if (outcome.completing_draw != 0) return drawn + outcome.completing_draw;
       missing = outcome.missing;
       seed = JumpAhead(seed, block);
@@ -356,6 +410,79 @@ class Avx2Engine final : public CollectionEngine {
     uint32_t completing_draw;  // 1-based within the block, 0 if none
   };
 
+  // Marks the `count` draws after `seed`.
+  SAMMELBILDER_AVX2 BlockOutcome MarkNextBlock(uint32_t seed, uint32_t count,
+                                               uint32_t missing,
+                                               uint32_t album_size,
+                                               bool swept) {
+    if constexpr (kCanSweep) {
+      if (swept) {
+        // Marked blindly straight from the registers; only a block that
+        // completes the album is drawn again and walked draw by draw from
+        // the marks it started with.
+        const bool may_complete = count >= missing;
+        if (may_complete) marks_.Save(album_size);
+        MarkDrawsBlindly(seed, album_size, count);
+        const uint32_t left = CountUnmarkedBytes(album_size);
+        if (left != 0 || !may_complete) return {left, 0};
+        marks_.Restore(album_size);
+        ScaleDraws(seed, album_size, count);
+        return MarkBlock(count, missing, album_size, false);
+      }
+    }
+    ScaleDraws(seed, album_size, count);
+    return MarkBlock(count, missing, album_size, swept);
+  }
+
+  // Sets the byte marks of the `count` draws after `seed` (whole groups)
+  // with stores alone. The pictures go from the vector registers to the
+  // stores two at a time, with no round trip through memory.
+  SAMMELBILDER_AVX2 void MarkDrawsBlindly(uint32_t seed, uint32_t album_size,
+                                          uint32_t count) {
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    uint8_t* const marks = marks_.bytes();
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m256i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m128i low = _mm256_castsi256_si128(group[v]);
+        const __m128i high = _mm256_extracti128_si256(group[v], 1);
+        const uint64_t pairs[4] = {
+            static_cast<uint64_t>(_mm_cvtsi128_si64(low)),
+            static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+            static_cast<uint64_t>(_mm_cvtsi128_si64(high)),
+            static_cast<uint64_t>(_mm_extract_epi64(high, 1))};
+        for (uint64_t pair : pairs) {
+          marks[static_cast<uint32_t>(pair)] = 1;
+          marks[pair >> 32] = 1;
+        }
+      }
+    }
+  }
+
+  // The byte marks still 0: the sum of all bytes, 32 at a time, taken from
+  // the kept size (padding included, which is marked).
+  SAMMELBILDER_AVX2 uint32_t CountUnmarkedBytes(uint32_t album_size) {
+    const uint8_t* const bytes = marks_.bytes();
+    const size_t size = ByteMarks::PaddedSize(album_size);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+      const __m256i chunk =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+      sums = _mm256_add_epi64(sums, _mm256_sad_epu8(chunk, zero));
+    }
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+    uint64_t marked = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    for (; i < size; ++i) marked += bytes[i];
+    return static_cast<uint32_t>(size - marked);
+  }
+
   // Marks the first `count` of pictures_, the draws of one block.
   BlockOutcome MarkBlock(uint32_t count, uint32_t missing, uint32_t album_size,
                          bool swept) {
@@ -410,17 +537,15 @@ class Avx2Engine final : public CollectionEngine {
     StateGroup states(seed);
     for (uint64_t drawn = 0;; drawn += kGroup) {
       __m256i group[kVectors];
-      states.Pictures(album, group);
-      if (uint32_t hits = few_missing_.Hits(group); hits != 0) {
-        alignas(32) uint32_t pictures[kGroup];
-        StorePictures(group, pictures);
-        for (; hits != 0; hits &= hits - 1) {
-          const uint32_t i = std::countr_zero(hits);
-          // A picture drawn twice in the group is new only the first time.
-          if (marks_.Mark(pictures[i]) == 0) continue;
-          if (--missing == 0) return drawn + i + 1;
-          few_missing_.Remove(pictures[i]);
-        }
+      uint32_t hits = few_missing_.NextHit(states, album, group, drawn);
+      alignas(32) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; hits != 0; hits &= hits - 1) {
+        const uint32_t i = std::countr_zero(hits);
+        // A picture drawn twice in the group is new only the first time.
+        if (marks_.Mark(pictures[i]) == 0) continue;
+        if (--missing == 0) return drawn + i + 1;
+        few_missing_.Remove(pictures[i]);
       }
       states.Advance();
     }

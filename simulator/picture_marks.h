@@ -54,6 +54,15 @@ class ByteMarks {
 
   bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
 
+  // The bytes themselves, for engines that store marks straight from
+  // registers or count them with vector instructions.
+  uint8_t* bytes() { return marks_.data(); }
+
+  // The bytes of an album that are kept: the padding is marked.
+  static size_t PaddedSize(uint32_t album_size) {
+    return (size_t{album_size} + 7) / 8 * 8;
+  }
+
   // Keeps a copy of the marks to go back to.
   void Save(uint32_t album_size) {
     saved_.resize(marks_.size());
@@ -84,10 +93,6 @@ class ByteMarks {
  private:
   // Every mark is 0 or 1, so these are the low bits of the eight bytes.
   static constexpr uint64_t kLowBits = 0x0101010101010101;
-
-  static size_t PaddedSize(uint32_t album_size) {
-    return (size_t{album_size} + 7) / 8 * 8;
-  }
 
   // Marks 8w to 8w+7, picture 8w in the lowest byte.
   uint64_t Word(size_t w) const {
