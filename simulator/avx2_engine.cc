@@ -156,6 +156,10 @@ class FewMissing {
         return ScanUntilHit<3>(states, album, group, drawn);
       case 4:
         return ScanUntilHit<4>(states, album, group, drawn);
+      case 5:
+        return ScanUntilHit<5>(states, album, group, drawn);
+      case 6:
+        return ScanUntilHit<6>(states, album, group, drawn);
       default:
         for (;; drawn += kGroup) {
           states.Pictures(album, group);
