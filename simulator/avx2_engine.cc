@@ -3,9 +3,9 @@
 // Albums of up to 64 pictures keep their marks in a register. Larger albums
 // are walked in two phases:
 //  - while many pictures are missing, nearly every draw matters, so blocks of
-//    draws are scaled in vectors and then marked; small albums are marked by
-//    stores alone and counted by a sweep afterwards, so that no load waits
-//    for a store to the same picture;
+//    draws are scaled in vectors and then marked; albums of byte marks are
+//    marked by stores straight from the registers and counted by a sweep
+//    afterwards, so that no load waits for a store to the same picture;
 //  - when only a few are missing, a draw rarely matters, so each vector of
 //    draws is compared against the missing pictures held in registers, and
 //    the marks are touched only for the draws that hit one.
@@ -431,11 +431,11 @@ class Avx2Engine final : public CollectionEngine {
         if (left != 0 || !may_complete) return {left, 0};
         marks_.Restore(album_size);
         ScaleDraws(seed, album_size, count);
-        return MarkBlock(count, missing, album_size, false);
+        return MarkBlock(count, missing);
       }
     }
     ScaleDraws(seed, album_size, count);
-    return MarkBlock(count, missing, album_size, swept);
+    return MarkBlock(count, missing);
   }
 
   // Sets the byte marks of the `count` draws after `seed` (whole groups)
@@ -488,30 +488,10 @@ class Avx2Engine final : public CollectionEngine {
   }
 
   // Marks the first `count` of pictures_, the draws of one block.
-  BlockOutcome MarkBlock(uint32_t count, uint32_t missing, uint32_t album_size,
-                         bool swept) {
+  BlockOutcome MarkBlock(uint32_t count, uint32_t missing) {
     // Fewer draws than pictures missing cannot complete the album, so only
     // the number still missing matters.
-    if (count < missing) {
-      if constexpr (kCanSweep) {
-        if (swept) {
-          marks_.MarkAllBlindly(pictures_, count);
-          return {marks_.CountUnmarked(album_size), 0};
-        }
-      }
-      return {missing - marks_.MarkAll(pictures_, count), 0};
-    }
-    if constexpr (kCanSweep) {
-      if (swept) {
-        // Marked blindly first; only a block that completes the album is
-        // walked again draw by draw from the marks it started with.
-        marks_.Save(album_size);
-        marks_.MarkAllBlindly(pictures_, count);
-        const uint32_t left = marks_.CountUnmarked(album_size);
-        if (left != 0) return {left, 0};
-        marks_.Restore(album_size);
-      }
-    }
+    if (count < missing) return {missing - marks_.MarkAll(pictures_, count), 0};
     for (uint32_t i = 0; i < count; ++i) {
       missing -= marks_.Mark(pictures_[i]);
       if (missing == 0) return {0, i + 1};

@@ -44,14 +44,6 @@ class ByteMarks {
     return count - marked_before;
   }
 
-  // Marks `count` pictures with stores alone: no load waits for an earlier
-  // store to the same picture.
-  void MarkAllBlindly(const uint32_t* pictures, uint32_t count) {
-    uint8_t* const marks = marks_.data();
-#pragma GCC unroll 8
-    for (uint32_t i = 0; i < count; ++i) marks[pictures[i]] = 1;
-  }
-
   bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
 
   // The bytes themselves, for engines that store marks straight from
@@ -70,14 +62,6 @@ class ByteMarks {
   }
   void Restore(uint32_t album_size) {
     std::copy_n(saved_.data(), PaddedSize(album_size), marks_.data());
-  }
-
-  uint32_t CountUnmarked(uint32_t album_size) const {
-    const size_t word_count = PaddedSize(album_size) / 8;
-    uint32_t marked = 0;
-    for (size_t w = 0; w < word_count; ++w)
-      marked += (Word(w) * kLowBits) >> 56;  // the sum of the eight bytes
-    return static_cast<uint32_t>(PaddedSize(album_size) - marked);
   }
 
   template <typename Visit>
