@@ -2,25 +2,10 @@
 // "min max total seed", like engine_program.
 //   reference_program ALBUM PACK RUNS
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "simulator/random.h"
+#include "bench/engine_runner.h"
 #include "tests/reference_engine.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s ALBUM PACK RUNS\n", argv[0]);
-    return 2;
-  }
-  const auto album = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
-  const auto pack = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
-  const auto runs = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
-  sammelbilder::RandomSource random;
-  const sammelbilder::PackStatistics statistics =
-      sammelbilder::ReferenceSimulate(random, album, pack, runs);
-  std::printf("%lld %lld %lld %u\n",
-              static_cast<long long>(statistics.min_packs),
-              static_cast<long long>(statistics.max_packs),
-              static_cast<long long>(statistics.total_packs), random.seed());
+  return sammelbilder::RunEngineProgram(argc, argv,
+                                        sammelbilder::ReferenceSimulate);
 }
