@@ -33,7 +33,6 @@ class Console {
   // write (0 when all went out), which CheckIO would not see any more.
   IOCode Close();
 
-  IOCode pending_io_code() const { return pending_io_code_; }
   void ClearPendingIOCode() { pending_io_code_ = io_code::kNone; }
 
  private:

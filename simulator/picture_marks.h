@@ -44,8 +44,6 @@ class ByteMarks {
     return count - marked_before;
   }
 
-  bool IsMarked(uint32_t picture) const { return marks_[picture] != 0; }
-
   // The bytes themselves, for engines that store marks straight from
   // registers or count them with vector instructions.
   uint8_t* bytes() { return marks_.data(); }
@@ -120,10 +118,6 @@ class BitMarks {
       word |= bit;
     }
     return fresh;
-  }
-
-  bool IsMarked(uint32_t picture) const {
-    return (words_[picture / 64] >> (picture % 64)) & 1;
   }
 
   template <typename Visit>
