@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "simulator/collection_engine.h"
-#include "simulator/engine_paths.h"
+#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/engine_paths.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "simulator/collection_engine.h"
+#include "simulator/engine/collection_engine.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "simulator/random.h"
-#include "simulator/random_jump.h"
+#include "simulator/engine/random_jump.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "console/errors.h"
-#include "simulator/collection_engine.h"
+#include "simulator/engine/collection_engine.h"
 #include "simulator/report.h"
 
 namespace sammelbilder {
@@ -28,7 +28,7 @@ PackStatistics MakeRuns(CollectionEngine& engine, RandomSource& random,
     // A draw would have no picture to count.
     if (pack_size >= 1) Raise(RangeError());
     // The empty album is complete after the first, empty, pack.
-    return PackStatistics{1, 1, run_count};
+    return PackStatistics{1, 1, run_count, static_cast<uint64_t>(run_count)};
   }
   // Packs that draw nothing would never complete the album.
   if (pack_size <= 0) Raise(RangeError());

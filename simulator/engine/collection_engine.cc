@@ -1,6 +1,6 @@
-#include "simulator/collection_engine.h"
+#include "simulator/engine/collection_engine.h"
 
-#include "simulator/engine_paths.h"
+#include "simulator/engine/engine_paths.h"
 
 namespace sammelbilder {
 

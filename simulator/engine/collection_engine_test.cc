@@ -1,4 +1,4 @@
-#include "simulator/collection_engine.h"
+#include "simulator/engine/collection_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "simulator/engine_paths.h"
+#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/run_end.h"
 #include "simulator/random.h"
 #include "tests/reference_engine.h"
 
@@ -89,8 +90,8 @@ TEST_P(CollectionEngineTest, KnownStatisticsOfAFreshProcess) {
     PackStatistics statistics;
   };
   const Example examples[] = {
-      {6, 1, 1000, {6, 45, 14882}},
-      {640, 5, 100, {595, 1542, 88215}},
+      {6, 1, 1000, {6, 45, 14882, 1000}},
+      {640, 5, 100, {595, 1542, 88215, 100}},
   };
   for (const Example& example : examples) {
     RandomSource random;
@@ -179,6 +180,41 @@ TEST_P(CollectionEngineTest, ServesSmallerAlbumsAfterLargerOnes) {
     EXPECT_EQ(actual, ReferenceSimulate(reference_random, album_size, 6, 3))
         << "album " << album_size;
     EXPECT_EQ(random.seed(), reference_random.seed());
+  }
+}
+
+// A run walked in picture ranges ends where the whole run ends: at the pack
+// that holds the latest of the ranges' completing draws.
+TEST_P(CollectionEngineTest, RangesCompleteWhereTheRunCompletes) {
+  const struct {
+    uint32_t seed, album_size, pack_size;
+    std::vector<uint32_t> boundaries;  // inner range boundaries
+  } cases[] = {
+      {0, 640, 5, {}},
+      {7, 640, 5, {64, 128, 576}},
+      {99, 1000, 3, {64, 64, 960}},  // an empty range among them
+      {12345, 130, 1, {128}},
+      {4242, 20000, 7, {4096, 8192, 12288, 16384}},
+  };
+  for (const auto& c : cases) {
+    auto engine = MakeEngine(c.album_size);
+    uint64_t completing_draw = 0;
+    uint32_t first = 0;
+    std::vector<uint32_t> ends = c.boundaries;
+    ends.push_back(c.album_size);
+    for (uint32_t last : ends) {
+      completing_draw = std::max(
+          completing_draw,
+          engine->DrawsToCompleteRange(c.seed, c.album_size, {first, last}));
+      first = last;
+    }
+    RandomSource reference_random;
+    reference_random.set_seed(c.seed);
+    const PackStatistics expected =
+        ReferenceSimulate(reference_random, c.album_size, c.pack_size, 1);
+    const RunEnd end = EndOfRun(c.seed, completing_draw, c.pack_size);
+    EXPECT_EQ(end.packs, expected.total_packs) << "album " << c.album_size;
+    EXPECT_EQ(end.seed_after, reference_random.seed());
   }
 }
 

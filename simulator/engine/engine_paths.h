@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "simulator/collection_engine.h"
+#include "simulator/engine/collection_engine.h"
 
 namespace sammelbilder {
 

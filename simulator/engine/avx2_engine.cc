@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "simulator/engine_paths.h"
+#include "simulator/engine/engine_paths.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 
@@ -25,9 +25,9 @@
 #include <bit>
 #include <type_traits>
 
-#include "simulator/picture_marks.h"
-#include "simulator/random_jump.h"
-#include "simulator/run_end.h"
+#include "simulator/engine/picture_marks.h"
+#include "simulator/engine/random_jump.h"
+#include "simulator/engine/run_end.h"
 
 #define SAMMELBILDER_AVX2 __attribute__((target("avx2")))
 // The four vectors of a group must live in registers, not in a stack array.
@@ -323,11 +323,16 @@ class Avx2Engine final : public CollectionEngine {
  public:
   explicit Avx2Engine(uint32_t album_size) : marks_(album_size) {}
 
-  PackStatistics Simulate(RandomSource& random, uint32_t album_size,
-                          uint32_t pack_size, uint32_t run_count) override {
-    return SimulateRunByRun(random, pack_size, run_count, [&](uint32_t seed) {
+  void WalkRuns(uint32_t album_size, uint32_t pack_size,
+                RunWalk& walk) override {
+    WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });
+  }
+
+  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
+                                PictureRange range) override {
+    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
   }
 
  private:

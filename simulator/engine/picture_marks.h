@@ -25,6 +25,11 @@ class ByteMarks {
               marks_.data() + PaddedSize(album_size), uint8_t{1});
   }
 
+  // Unmarks pictures first .. last-1, leaving all others as they are.
+  void ClearRange(uint32_t first, uint32_t last) {
+    std::fill(marks_.data() + first, marks_.data() + last, uint8_t{0});
+  }
+
   // Marks `picture`; 1 when it had not been marked before, else 0.
   uint32_t Mark(uint32_t picture) {
     const uint32_t was_marked = marks_[picture];
@@ -98,6 +103,14 @@ class BitMarks {
 
   void Clear(uint32_t album_size) {
     std::fill_n(words_.data(), WordsFor(album_size), uint64_t{0});
+  }
+
+  // Unmarks pictures first .. last-1 and whatever shares their words:
+  // `first` must be a multiple of 64, and so must `last` unless it is the
+  // album's end.
+  void ClearRange(uint32_t first, uint32_t last) {
+    std::fill(words_.data() + first / 64, words_.data() + WordsFor(last),
+              uint64_t{0});
   }
 
   uint32_t Mark(uint32_t picture) {

@@ -1,4 +1,4 @@
-#include "simulator/random_jump.h"
+#include "simulator/engine/random_jump.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "simulator/engine_paths.h"
-#include "simulator/picture_marks.h"
+#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/picture_marks.h"
 #include "simulator/random.h"
-#include "simulator/run_end.h"
+#include "simulator/engine/run_end.h"
 
 namespace sammelbilder {
 namespace {
@@ -16,11 +16,16 @@ class PortableEngine final : public CollectionEngine {
  public:
   explicit PortableEngine(uint32_t album_size) : marks_(album_size) {}
 
-  PackStatistics Simulate(RandomSource& random, uint32_t album_size,
-                          uint32_t pack_size, uint32_t run_count) override {
-    return SimulateRunByRun(random, pack_size, run_count, [&](uint32_t seed) {
+  void WalkRuns(uint32_t album_size, uint32_t pack_size,
+                RunWalk& walk) override {
+    WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });
+  }
+
+  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
+                                PictureRange range) override {
+    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
   }
 
  private:
