@@ -1,0 +1,58 @@
+# The program installed where users and `man` look for it (bin/, the manual
+# page and the documentation under share/), and the Debian package made of
+# that tree.
+
+include(GNUInstallDirs)
+
+set(package_build_dir ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${packaging_dir}/sammelbilder.1.in
+               ${package_build_dir}/sammelbilder.1 @ONLY)
+configure_file(${packaging_dir}/changelog ${package_build_dir}/changelog
+               COPYONLY)
+
+# The changelog's newest entry names the version that is being built: a
+# release without its entry is a mistake worth stopping the build for.
+file(STRINGS ${packaging_dir}/changelog newest_entry LIMIT_COUNT 1)
+if(NOT newest_entry MATCHES "^sammelbilder \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not for "
+                      "version ${PROJECT_VERSION}: ${newest_entry}")
+endif()
+
+# Manual pages and changelogs are installed gzip-compressed, as Debian
+# wants; -n keeps names and times out of the files, so they are reproducible.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+foreach(file sammelbilder.1 changelog)
+  add_custom_command(
+    OUTPUT ${package_build_dir}/${file}.gz
+    COMMAND ${GZIP_PROGRAM} -9 -n -k -f ${file}
+    DEPENDS ${package_build_dir}/${file}
+    WORKING_DIRECTORY ${package_build_dir}
+    VERBATIM)
+endforeach()
+add_custom_target(compressed_documents ALL
+  DEPENDS ${package_build_dir}/sammelbilder.1.gz
+          ${package_build_dir}/changelog.gz)
+
+install(TARGETS sammelbilder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${package_build_dir}/sammelbilder.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${packaging_dir}/copyright
+              ${package_build_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+    "sammelbilder maintainers <maintainers@sammelbilder.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "A German-language console program that simulates a collector who buys\n"
+    "packs of stickers until every picture of an album has been obtained,\n"
+    "many times over, and reports the smallest, the largest and the average\n"
+    "number of packs that a filling needed. The pictures are drawn from a\n"
+    "fixed pseudo-random sequence, so the same three numbers always give the\n"
+    "same report.")
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
