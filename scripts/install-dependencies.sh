@@ -5,7 +5,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev
-          g++-mingw-w64-x86-64-posix wine64 hyperfine time)
+          g++-mingw-w64-x86-64-posix wine64 hyperfine time
+          dpkg-dev file lintian groff-base)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||

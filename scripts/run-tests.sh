@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build with its unit and end-to-end
-# tests, then the Windows build under Wine.
+# tests and its Debian package, then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,4 +8,5 @@ bash scripts/install-dependencies.sh
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default
+bash scripts/test-package.sh
 bash scripts/test-windows.sh

@@ -49,6 +49,26 @@ cmake --build --preset windows -j "$(nproc)"
 cpack --preset windows
 ctest --preset windows </dev/null
 
+# The zip as it is handed out: the program with its guide, a version
+# resource that names the project's version, and a program that runs.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+unzipped=$build/unzipped
+rm -rf "$unzipped" && mkdir -p "$unzipped"
+(cd "$unzipped" && cmake -E tar xf "$build/sammelbilder-Windows.zip")
+handed_out=$unzipped/sammelbilder-Windows
+[ -f "$handed_out/LIESMICH.txt" ] || { echo "zip: no LIESMICH.txt" >&2; exit 1; }
+# Resource type 0x10 is the version resource.
+headers=$(x86_64-w64-mingw32-objdump -p "$handed_out/sammelbilder.exe")
+grep -Eq '^[0-9a-f]+   Entry: ID: 0x000010,' <<<"$headers" ||
+  { echo "sammelbilder.exe: no version resource" >&2; exit 1; }
+resources=$(x86_64-w64-mingw32-windres -J coff -i "$handed_out/sammelbilder.exe" -O rc)
+grep -Fq "VALUE \"FileVersion\", \"$version\"" <<<"$resources" ||
+  { echo "sammelbilder.exe: the version resource does not name $version" >&2; exit 1; }
+printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Packungen: 1542\r\nDurchschnitt: 882\r\n' \
+  >"$unzipped/expected"
+printf '\r\n' | "$wine" "$handed_out/sammelbilder.exe" 640 5 100 >"$unzipped/actual"
+cmp "$unzipped/expected" "$unzipped/actual"
+
 # The end-to-end tests drive the .exe from Linux, as they drive the Linux
 # program.
 if [ ! -f "$root/build/default/CMakeCache.txt" ]; then

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the default build and checks it as a user
+# would meet it: the manual page renders without a warning, lintian finds no
+# error, the package holds the program, its manual page and its documents
+# where Debian puts them, depends on nothing but the C library, and the
+# unpacked program prints the expected report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$PWD/build/default
+
+fail() {
+  echo "test-package: $*" >&2
+  exit 1
+}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake --preset default
+fi
+cmake --build --preset default -j "$(nproc)" --target sammelbilder compressed_documents
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+# groff -ww reports every warning it has, also on devices without umlauts.
+for device in utf8 ascii; do
+  warnings=$(groff -man -ww -T"$device" -z "$build/packaging/sammelbilder.1" 2>&1)
+  [ -z "$warnings" ] || fail "manual page, device $device: $warnings"
+done
+
+cpack --preset debian
+package=$build/sammelbilder_${version}_$(dpkg --print-architecture).deb
+[ -f "$package" ] || fail "no package $package"
+
+# Warnings and notes are shown; an error fails the check.
+findings=$(lintian --fail-on error --info "$package" 2>&1) ||
+  fail "lintian: $findings"
+grep -v '^running with root privileges' <<<"$findings" || true
+
+[ "$(dpkg-deb -f "$package" Version)" = "$version" ] ||
+  fail "package version is not $version"
+depends=$(dpkg-deb -f "$package" Depends)
+[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] ||
+  fail "the package should depend on the C library alone, not: $depends"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked"
+for file in usr/bin/sammelbilder usr/share/man/man1/sammelbilder.1.gz \
+            usr/share/doc/sammelbilder/copyright \
+            usr/share/doc/sammelbilder/changelog.gz \
+            usr/share/doc/sammelbilder/README.md; do
+  [ -f "$unpacked/$file" ] || fail "the package lacks /$file"
+done
+
+printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Packungen: 1542\r\nDurchschnitt: 882\r\n' \
+  >"$unpacked/expected"
+echo | "$unpacked/usr/bin/sammelbilder" 640 5 100 >"$unpacked/actual" ||
+  fail "the packaged program ended with exit code $?"
+cmp "$unpacked/expected" "$unpacked/actual" ||
+  fail "the packaged program printed: $(cat -A "$unpacked/actual")"
+echo "test-package: $package checked"
