@@ -10,35 +10,12 @@
 
 #include <string>
 
+#include "console/errno_io_code.h"
 #include "console/platform.h"
 #include "console/utf8.h"
 
 namespace sammelbilder {
 namespace {
-
-IOCode IOCodeForErrno(int error) {
-  switch (error) {
-    case EBADF:
-      return io_code::kInvalidHandle;
-    case EPIPE:
-      return io_code::kNoData;
-    case EACCES:
-    case EPERM:
-      return io_code::kAccessDenied;
-    case ENOENT:
-      return io_code::kFileNotFound;
-    case EMFILE:
-    case ENFILE:
-      return io_code::kTooManyOpenFiles;
-    case ENOSPC:
-    case EDQUOT:
-      return io_code::kDiskFull;
-    case EIO:
-      return io_code::kDeviceIOError;
-    default:
-      return error;
-  }
-}
 
 class PosixPlatform final : public Platform {
  public:
