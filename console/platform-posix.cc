@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,22 @@
 
 namespace sammelbilder {
 namespace {
+
+// After a read or write of `fd` failed with errno: 0 when it is to be tried
+// again, else the I/O code of the failure. An interrupted call is simply
+// repeated. A descriptor left non-blocking by whoever started the program
+// (its file status is shared with that process) answers EAGAIN when it is
+// not ready: wait until it is, so that this is no error and loses no byte.
+IOCode RetryOrCode(int fd, short events) {
+  int error = errno;
+  if (error == EINTR) return io_code::kNone;
+  if (error != EAGAIN && error != EWOULDBLOCK) return IOCodeForErrno(error);
+  pollfd ready = {fd, events, 0};
+  while (poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return IOCodeForErrno(errno);
+  }
+  return io_code::kNone;
+}
 
 class PosixPlatform final : public Platform {
  public:
@@ -62,20 +79,24 @@ class PosixPlatform final : public Platform {
 
   ReadResult ReadDevice(DeviceHandle handle, uint8_t* buffer,
                         size_t capacity) override {
+    int fd = static_cast<int>(handle);
     for (;;) {
-      ssize_t count = read(static_cast<int>(handle), buffer, capacity);
+      ssize_t count = read(fd, buffer, capacity);
       if (count >= 0) return {static_cast<size_t>(count), io_code::kNone};
-      if (errno != EINTR) return {0, IOCodeForErrno(errno)};
+      if (IOCode code = RetryOrCode(fd, POLLIN); code != io_code::kNone)
+        return {0, code};
     }
   }
 
   IOCode WriteDevice(DeviceHandle handle, const uint8_t* bytes,
                      size_t size) override {
+    int fd = static_cast<int>(handle);
     while (size > 0) {
-      ssize_t count = write(static_cast<int>(handle), bytes, size);
+      ssize_t count = write(fd, bytes, size);
       if (count < 0) {
-        if (errno == EINTR) continue;
-        return IOCodeForErrno(errno);
+        if (IOCode code = RetryOrCode(fd, POLLOUT); code != io_code::kNone)
+          return code;
+        continue;
       }
       bytes += count;
       size -= static_cast<size_t>(count);

@@ -1,6 +1,7 @@
 // The whole program, run as a user runs it, compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -68,6 +69,22 @@ const std::string kPrompts =
 std::string ConvertError(const std::string& text) {
   return "EConvertError: ''" + text +
          "'' ist kein g\xC3\xBCltiger Integer-Wert\r\n";
+}
+
+// Byte-for-byte equality of long outputs, told by the first difference
+// rather than by printing both.
+testing::AssertionResult SameBytes(const std::string& actual,
+                                   const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  size_t at = std::mismatch(actual.begin(), actual.end(), expected.begin(),
+                            expected.end())
+                  .first -
+              actual.begin();
+  return testing::AssertionFailure()
+         << actual.size() << " bytes instead of " << expected.size()
+         << ", first difference at byte " << at << ": \""
+         << actual.substr(at, 40) << "\" instead of \""
+         << expected.substr(at, 40) << "\"";
 }
 
 // The last-resort report with its code address masked.
@@ -241,7 +258,7 @@ TEST(EndToEndTest, RefusedMemoryGivesOutOfMemory) {
 #endif
   if (TargetIsWindows()) GTEST_SKIP() << "no address-space limit under Wine";
   Invocation invocation{{"536870909", "1", "1"}, "\n"};
-  invocation.memory_limit_kib = 32 * 1024;
+  invocation.limits = "-v " + std::to_string(32 * 1024);
   Outcome outcome = RunProgram(invocation);
   EXPECT_EQ(outcome.output, "EOutOfMemory: Zu wenig Arbeitsspeicher\r\n");
   EXPECT_EQ(outcome.exit_code, 0);
@@ -311,6 +328,31 @@ TEST(EndToEndTest, ReaderGoneDuringTheReportGivesAnErrorLineThenEscapes) {
   EXPECT_EQ(MaskedError(outcome.error),
             UnhandledReport("EInOutError", "E/A-Fehler " + ReaderGoneCode()));
   EXPECT_EQ(outcome.exit_code, 1);
+}
+
+// Standard input and output left non-blocking by the launching process: a
+// read or write that would block waits until the pipe is ready.
+TEST(EndToEndTest, NonBlockingInputWaitsAtEachPrompt) {
+  Invocation invocation{{}, "10\n5\n10\n\n"};
+  invocation.nonblocking_pipes = true;
+  invocation.input_byte_pause_ms = 5;  // the reads find the pipe empty
+  Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.output, kPrompts + Report("4", "9", "6"));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+TEST(EndToEndTest, NonBlockingOutputLargerThanThePipeLosesNothing) {
+  // A Windows command line holds at most 32767 characters.
+  std::string argument(TargetIsWindows() ? 30000 : 100000, 'a');
+  Invocation invocation{{argument, "5", "10"}, "\n"};
+  invocation.nonblocking_pipes = true;
+  invocation.output_pipe_size = 4096;
+  invocation.output_read_delay_ms = 300;  // the pipe fills before it drains
+  Outcome outcome = RunProgram(invocation);
+  EXPECT_TRUE(SameBytes(outcome.output, Out(ConvertError(argument))));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
 }
 
 // The Windows console, as Wine's console host presents it on a terminal:

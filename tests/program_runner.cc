@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,30 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A pipe whose ends are not inherited by programs that other threads start
+// meanwhile; the end handed to the program is inherited by way of dup2.
+void MakePipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+void MakeNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Writes `bytes` to `fd` and closes it; the program may stop reading early,
+// so a failed write is no error here.
+void Feed(int fd, const std::string& bytes, int pause_ms) {
+  if (pause_ms == 0) {
+    (void)!write(fd, bytes.data(), bytes.size());
+  } else {
+    for (char byte : bytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+      if (write(fd, &byte, 1) != 1) break;
+    }
+  }
+  close(fd);
+}
+
 std::string DrainPipe(int fd) {
   std::string bytes;
   char chunk[4096];
@@ -58,10 +83,8 @@ std::string DrainPipe(int fd) {
 
 std::vector<std::string> CommandLine(const Invocation& invocation) {
   std::vector<std::string> words;
-  if (invocation.memory_limit_kib != 0) {
-    words = {"/bin/sh", "-c",
-             "ulimit -v " + std::to_string(invocation.memory_limit_kib) +
-                 " && exec \"$@\"",
+  if (!invocation.limits.empty()) {
+    words = {"/bin/sh", "-c", "ulimit " + invocation.limits + " && exec \"$@\"",
              "sh"};
   }
   std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
@@ -136,7 +159,8 @@ Outcome RunProgram(const Invocation& invocation) {
   std::string input_path;
   switch (invocation.input_kind) {
     case Input::kPipe:
-      if (pipe(input_pipe) != 0) throw std::runtime_error("pipe failed");
+      MakePipe(input_pipe);
+      if (invocation.nonblocking_pipes) MakeNonBlocking(input_pipe[0]);
       posix_spawn_file_actions_adddup2(&actions, input_pipe[0], 0);
       posix_spawn_file_actions_addclose(&actions, input_pipe[1]);
       close_in_parent.push_back(input_pipe[0]);
@@ -150,6 +174,9 @@ Outcome RunProgram(const Invocation& invocation) {
     case Input::kClosed:
       posix_spawn_file_actions_addclose(&actions, 0);
       break;
+    case Input::kDirectory:
+      posix_spawn_file_actions_addopen(&actions, 0, "/", O_RDONLY, 0);
+      break;
   }
 
   int output_pipe[2] = {-1, -1};
@@ -157,7 +184,10 @@ Outcome RunProgram(const Invocation& invocation) {
   switch (invocation.output_kind) {
     case Output::kPipe:
     case Output::kPipeClosedByReader:
-      if (pipe(output_pipe) != 0) throw std::runtime_error("pipe failed");
+      MakePipe(output_pipe);
+      if (invocation.nonblocking_pipes) MakeNonBlocking(output_pipe[1]);
+      if (invocation.output_pipe_size != 0)
+        fcntl(output_pipe[1], F_SETPIPE_SZ, invocation.output_pipe_size);
       posix_spawn_file_actions_adddup2(&actions, output_pipe[1], 1);
       posix_spawn_file_actions_addclose(&actions, output_pipe[0]);
       close_in_parent.push_back(output_pipe[1]);
@@ -186,19 +216,19 @@ Outcome RunProgram(const Invocation& invocation) {
   posix_spawnattr_destroy(&attributes);
   for (int fd : close_in_parent) close(fd);
 
-  std::thread feeder;
-  if (input_pipe[1] >= 0) {
-    feeder = std::thread([fd = input_pipe[1], &invocation] {
-      // The program may stop reading early; a failed write is no error here.
-      (void)!write(fd, invocation.input.data(), invocation.input.size());
-      close(fd);
-    });
-  }
+  std::thread feeder([fd = input_pipe[1], &invocation] {
+    if (invocation.before_input) invocation.before_input();
+    if (fd >= 0) Feed(fd, invocation.input, invocation.input_byte_pause_ms);
+  });
   Outcome outcome;
-  if (output_pipe[0] >= 0) outcome.output = DrainPipe(output_pipe[0]);
+  if (output_pipe[0] >= 0) {
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(invocation.output_read_delay_ms));
+    outcome.output = DrainPipe(output_pipe[0]);
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (feeder.joinable()) feeder.join();
+  feeder.join();
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (!output_path.empty()) outcome.output = ReadFile(output_path);
   outcome.error = ProgramError(error_path);

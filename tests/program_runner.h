@@ -5,12 +5,13 @@
 // is put before it (an emulator, for instance).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace sammelbilder::testing_support {
 
-enum class Input { kPipe, kFile, kClosed };
+enum class Input { kPipe, kFile, kClosed, kDirectory };
 enum class Output { kPipe, kFile, kClosed, kFullDevice, kPipeClosedByReader };
 
 struct Invocation {
@@ -18,9 +19,24 @@ struct Invocation {
   std::string input;  // what standard input delivers
   Input input_kind = Input::kPipe;
   Output output_kind = Output::kPipe;
-  // When not 0, the program runs with its address space limited to this
-  // many KiB (by way of the shell's ulimit).
-  long memory_limit_kib = 0;
+  // Options of the shell's ulimit that the program runs under, for example
+  // "-v 32768" (address space in KiB); none when empty.
+  std::string limits = "";
+  // The program's ends of the pipes are non-blocking, as some launchers
+  // leave them.
+  bool nonblocking_pipes = false;
+  // When not 0, the input pipe is fed one byte at a time, this many
+  // milliseconds apart.
+  int input_byte_pause_ms = 0;
+  // Standard output is read only after this many milliseconds, so that a
+  // pipe can fill up first.
+  int output_read_delay_ms = 0;
+  // When not 0, the output pipe holds only this many bytes (at least a
+  // page), so that a short output fills it.
+  int output_pipe_size = 0;
+  // Runs in the feeding thread after the program started, before the input
+  // is written.
+  std::function<void()> before_input = nullptr;
 };
 
 struct Outcome {
