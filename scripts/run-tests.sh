@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build with its unit and end-to-end
-# tests and its Debian package, then the Windows build under Wine.
+# tests and its Debian package, then the Windows build under Wine, then the
+# suite again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,3 +11,4 @@ cmake --build --preset default -j "$(nproc)"
 ctest --preset default
 bash scripts/test-package.sh
 bash scripts/test-windows.sh
+bash scripts/test-sanitizers.sh

@@ -253,8 +253,8 @@ TEST(EndToEndTest, TerminalShowsEachPromptBeforeTheReadAndEachLineAtOnce) {
 }
 
 TEST(EndToEndTest, RefusedMemoryGivesOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
 #endif
   if (TargetIsWindows()) GTEST_SKIP() << "no address-space limit under Wine";
   Invocation invocation{{"536870909", "1", "1"}, "\n"};
