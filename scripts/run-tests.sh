@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build with its unit and end-to-end
 # tests and its Debian package, then the Windows build under Wine, then the
-# suite again under the sanitizers.
+# suite again under the sanitizers and a short pass of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +12,4 @@ ctest --preset default
 bash scripts/test-package.sh
 bash scripts/test-windows.sh
 bash scripts/test-sanitizers.sh
+bash scripts/fuzz.sh all 20
