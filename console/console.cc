@@ -21,12 +21,4 @@ void Console::CheckIO() {
   Raise(IOErrorForCode(code));
 }
 
-IOCode Console::Close() {
-  pending_io_code_ = io_code::kNone;
-  output_.WritePendingOutput();
-  IOCode code = pending_io_code_;
-  pending_io_code_ = io_code::kNone;
-  return code;
-}
-
 }  // namespace sammelbilder

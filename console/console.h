@@ -29,9 +29,9 @@ class Console {
   // Raises the EInOutError for the pending code, if any, and clears it.
   void CheckIO();
 
-  // Process end: writes what is still pending. Returns the code of a failed
-  // write (0 when all went out), which CheckIO would not see any more.
-  IOCode Close();
+  // Process end: writes what is still pending. A failed write is recorded
+  // like any other, for CheckIO.
+  void Close() { output_.WritePendingOutput(); }
 
   void ClearPendingIOCode() { pending_io_code_ = io_code::kNone; }
 

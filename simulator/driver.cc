@@ -8,6 +8,7 @@
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "simulator/collection.h"
+#include "simulator/last_resort_report.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -56,10 +57,11 @@ void WriteErrorReport(Console& console, std::u16string_view class_name,
 
 // Everything from obtaining the numbers to the report; an error raised on
 // the way is reported in one line and the program goes on to the final wait.
-void RunErrorScope(Console& console,
-                   const std::vector<std::u16string>& arguments) {
+void RunErrorScope(Platform& platform, Console& console, int argc,
+                   char** argv) {
   try {
-    Inputs inputs = ObtainInputs(console, arguments);
+    Inputs inputs =
+        ObtainInputs(console, platform.CommandLineArguments(argc, argv));
     RandomSource random;
     SimulateCollection(console, random, inputs.album_size, inputs.pack_size,
                        inputs.run_count);
@@ -71,67 +73,26 @@ void RunErrorScope(Console& console,
   }
 }
 
-std::u16string HexOffset(uint32_t offset) {
-  std::u16string text(8, u'0');
-  for (int i = 7; i >= 0; --i, offset >>= 4)
-    text[i] = u"0123456789ABCDEF"[offset & 0xF];
-  return text;
-}
-
-std::u16string_view FileNameOf(std::u16string_view path) {
-  size_t cut = path.find_last_of(u"\\:/");
-  return cut == std::u16string_view::npos ? path : path.substr(cut + 1);
-}
-
-// The last resort for an error that escaped the error scope: three lines on
-// standard error and exit code 1.
-int ReportUnhandledError(Platform& platform, Console& console,
-                         std::u16string_view class_name,
-                         std::u16string_view message,
-                         const void* raise_address) {
-  if (platform.UnhandledFaultTakenOver(raise_address)) return 1;
-  console.WritePendingOutput();
-  // A failure of this last write cannot be reported any better than the
-  // error that is about to be; the report of that error goes out instead.
-  console.ClearPendingIOCode();
-  std::u16string text = u"Exception ";
-  text += class_name;
-  text += u" in Modul ";
-  text += FileNameOf(platform.ProgramFilePath());
-  text += u" bei ";
-  text += HexOffset(platform.CodeOffset(raise_address));
-  text += u".\r\n";
-  text += message;
-  if (!message.empty() && message.back() != u'.') text += u".";
-  text += u"\r\n";
-  platform.WriteStandardError(
-      platform.EncodeText(platform.OemCodePage(), text) + "\r\n");
-  return 1;
-}
-
 }  // namespace
 
 int RunProgram(Platform& platform, int argc, char** argv) {
   platform.InitializeProcess();
+  SetAsideMemoryForTheReport();
   Console console(platform);
-  int exit_code = 0;
-  try {
-    RunErrorScope(console, platform.CommandLineArguments(argc, argv));
+  int exit_code = ReportingEscapedErrors(platform, console, [&] {
+    RunErrorScope(platform, console, argc, argv);
     console.SkipLine();  // the final wait for Enter
     console.CheckIO();
-  } catch (const Exception& error) {
-    exit_code = ReportUnhandledError(platform, console, error.ClassName(),
-                                     error.Message(), error.raise_address());
+  });
+  if (exit_code != 0) {
+    console.Close();
+    return exit_code;
   }
-  IOCode lost = console.Close();
-  if (lost != io_code::kNone && exit_code == 0) {
-    // The last pending bytes did not reach the device: not a success.
-    EInOutError error = IOErrorForCode(lost);
-    exit_code = ReportUnhandledError(
-        platform, console, error.ClassName(), error.Message(),
-        __builtin_extract_return_addr(__builtin_return_address(0)));
-  }
-  return exit_code;
+  // The last pending bytes that do not reach the device make no success.
+  return ReportingEscapedErrors(platform, console, [&] {
+    console.Close();
+    console.CheckIO();
+  });
 }
 
 }  // namespace sammelbilder
