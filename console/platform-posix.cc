@@ -3,7 +3,6 @@
 // the system error numbers that the messages know.
 #include <dlfcn.h>
 #include <errno.h>
-#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,11 +33,46 @@ IOCode RetryOrCode(int fd, short events) {
   return io_code::kNone;
 }
 
+// The text of the link /proc/self/exe, read whole however long it is; empty
+// when it cannot be read.
+std::string ReadProgramLink() {
+  std::string text(256, '\0');
+  for (;;) {
+    ssize_t length = readlink("/proc/self/exe", text.data(), text.size());
+    if (length <= 0) return {};
+    if (static_cast<size_t>(length) < text.size()) {
+      text.resize(static_cast<size_t>(length));
+      return text;
+    }
+    text.resize(text.size() * 2);  // perhaps cut: read again with more room
+  }
+}
+
+bool IsTheRunningProgram(const std::string& path) {
+  struct stat file, running;
+  return stat(path.c_str(), &file) == 0 &&
+         stat("/proc/self/exe", &running) == 0 &&
+         file.st_dev == running.st_dev && file.st_ino == running.st_ino;
+}
+
+// The path of the running program's file. When the file was removed while
+// the program runs, the system marks the link with " (deleted)", which is
+// no part of the file's name (unless the file is really called so).
+std::string ProgramFileLink() {
+  constexpr std::string_view kRemoved = " (deleted)";
+  std::string path = ReadProgramLink();
+  if (path.ends_with(kRemoved) && !IsTheRunningProgram(path))
+    path.resize(path.size() - kRemoved.size());
+  return path;
+}
+
 class PosixPlatform final : public Platform {
  public:
   void InitializeProcess() override {
-    // A write to a pipe whose reader has gone records an I/O code.
+    // A write to a pipe whose reader has gone, and one beyond the file size
+    // limit, record an I/O code (232, 223) instead of ending the process.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
   }
 
   std::vector<std::u16string> CommandLineArguments(int argc,
@@ -120,10 +154,9 @@ class PosixPlatform final : public Platform {
   bool UnhandledFaultTakenOver(const void*) override { return false; }
 
   std::u16string ProgramFilePath() override {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0) return u"sammelbilder";
-    return DecodeUtf8(std::string_view(path, static_cast<size_t>(length)));
+    std::string path = ProgramFileLink();
+    if (path.empty()) return u"sammelbilder";
+    return DecodeUtf8(path);
   }
 
   uint32_t CodeOffset(const void* address) override {

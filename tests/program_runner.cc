@@ -89,8 +89,8 @@ std::vector<std::string> CommandLine(const Invocation& invocation) {
   }
   std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
   if (!launcher.empty()) words.push_back(launcher);
-  std::string program = EnvironmentValue("SAMMELBILDER_PROGRAM");
-  if (program.empty()) throw std::runtime_error("SAMMELBILDER_PROGRAM unset");
+  std::string program = invocation.program;
+  if (program.empty()) program = ProgramUnderTest();
   words.push_back(program);
   words.insert(words.end(), invocation.arguments.begin(),
                invocation.arguments.end());
@@ -112,6 +112,12 @@ pid_t Spawn(std::vector<std::string> words, posix_spawn_file_actions_t& actions,
 }
 
 }  // namespace
+
+std::string ProgramUnderTest() {
+  std::string program = EnvironmentValue("SAMMELBILDER_PROGRAM");
+  if (program.empty()) throw std::runtime_error("SAMMELBILDER_PROGRAM unset");
+  return program;
+}
 
 bool TargetIsWindows() {
   return EnvironmentValue("SAMMELBILDER_TARGET") == "windows";

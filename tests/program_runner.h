@@ -19,6 +19,8 @@ struct Invocation {
   std::string input;  // what standard input delivers
   Input input_kind = Input::kPipe;
   Output output_kind = Output::kPipe;
+  // The program's file; SAMMELBILDER_PROGRAM's when empty.
+  std::string program = "";
   // Options of the shell's ulimit that the program runs under, for example
   // "-v 32768" (address space in KiB); none when empty.
   std::string limits = "";
@@ -59,6 +61,9 @@ struct Exchange {
 // showed. A step whose text never appears ends the dialogue early.
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       const std::vector<Exchange>& dialogue);
+
+// The file of the program under test (SAMMELBILDER_PROGRAM).
+std::string ProgramUnderTest();
 
 // Whether the program under test is the Windows build.
 bool TargetIsWindows();
