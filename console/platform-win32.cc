@@ -72,7 +72,11 @@ class Win32Platform final : public Platform {
     DWORD count = 0;
     if (!ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(capacity),
                   &count, nullptr)) {
-      return {0, static_cast<IOCode>(GetLastError())};
+      // A message longer than the buffer, on a message-mode pipe: the bytes
+      // delivered are data, and the next read delivers the rest.
+      DWORD error = GetLastError();
+      if (error == ERROR_MORE_DATA) return {count, io_code::kNone};
+      return {0, static_cast<IOCode>(error)};
     }
     return {count, io_code::kNone};
   }

@@ -83,6 +83,41 @@ TEST_F(Win32PlatformTest, WriteToAPipeWithoutReaderFails) {
             io_code::kNoData);
 }
 
+// A pipe in message mode hands a message longer than the read in pieces:
+// the read fails with ERROR_MORE_DATA, yet its bytes are data.
+TEST(Win32MessagePipeTest, ReadsALongMessageInPieces) {
+  std::wstring name = L"\\\\.\\pipe\\sammelbilder-platform-test-" +
+                      std::to_wstring(GetCurrentProcessId());
+  HANDLE server =
+      CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                       PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1,
+                       4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  HANDLE client =
+      CreateFileW(name.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  DWORD mode = PIPE_READMODE_MESSAGE;
+  ASSERT_TRUE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr));
+  std::string message(200, 'm');
+  message.replace(126, 4, "1234");
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(server, message.data(), 200, &written, nullptr));
+
+  uint8_t buffer[128];
+  std::string delivered;
+  for (size_t expected : {128, 72}) {
+    ReadResult result =
+        HostPlatform().ReadDevice(AsDevice(client), buffer, sizeof buffer);
+    EXPECT_EQ(result.error, io_code::kNone);
+    EXPECT_EQ(result.count, expected);
+    delivered.append(reinterpret_cast<char*>(buffer), result.count);
+  }
+  EXPECT_EQ(delivered, message);
+  CloseHandle(client);
+  CloseHandle(server);
+}
+
 struct Conversion {
   uint32_t code_page;
   std::u16string text;

@@ -18,8 +18,10 @@ std::wstring ProgramPath() {
   return path.substr(0, path.find_last_of(L"\\/") + 1) + L"sammelbilder.exe";
 }
 
-// What the caller gives the program as a standard handle.
-enum class Handle { kPipe, kNull, kInvalid };
+// What the caller gives the program as a standard handle. A message pipe
+// is a named pipe in message mode, to which the input is written as one
+// message.
+enum class Handle { kPipe, kMessagePipe, kNull, kInvalid };
 
 struct Outcome {
   std::string output;
@@ -41,6 +43,25 @@ struct Pipe {
     Close(read);
     Close(write);
   }
+  // Replaces the pipe by a named pipe in message mode that the child reads.
+  void MakeMessagePipe() {
+    Close(read);
+    Close(write);
+    std::wstring name = L"\\\\.\\pipe\\sammelbilder-process-test-" +
+                        std::to_wstring(GetCurrentProcessId());
+    write =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                         1, 4096, 4096, 0, nullptr);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    read = CreateFileW(name.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                       &inherit, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    if (write == INVALID_HANDLE_VALUE || read == INVALID_HANDLE_VALUE ||
+        !SetNamedPipeHandleState(read, &mode, nullptr, nullptr)) {
+      ADD_FAILURE() << "message pipe: " << GetLastError();
+    }
+  }
   static void Close(HANDLE& handle) {
     if (handle != nullptr) CloseHandle(handle);
     handle = nullptr;
@@ -59,6 +80,7 @@ std::string ReadAll(HANDLE handle) {
 HANDLE Chosen(Handle kind, HANDLE pipe_end) {
   switch (kind) {
     case Handle::kPipe:
+    case Handle::kMessagePipe:
       return pipe_end;
     case Handle::kNull:
       return nullptr;
@@ -72,6 +94,7 @@ Outcome StartProgram(std::wstring command_line, const std::string& input,
                      Handle input_kind = Handle::kPipe,
                      Handle output_kind = Handle::kPipe) {
   Pipe in(true), out(false), err(false);
+  if (input_kind == Handle::kMessagePipe) in.MakeMessagePipe();
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -192,6 +215,17 @@ std::string Masked(const std::string& error) {
 std::string UnhandledReport(const std::string& message) {
   return "Exception EInOutError in Modul sammelbilder.exe bei ########.\r\n" +
          message + ".\r\n\r\n";
+}
+
+TEST(MessagePipeTest, AMessageLongerThanOneReadLosesNothing) {
+  std::string input = "10" + std::string(150, ' ') + "\r\n5\r\n10\r\n\r\n";
+  Outcome outcome = StartProgram(L"x", input, Handle::kMessagePipe);
+  EXPECT_EQ(outcome.output,
+            "Bilder pro Album: Bilder pro Packung: anzahl der Simulationen: "
+            "Ergebnis:\r\nMinimale Anzahl an Packungen: 4\r\n"
+            "Maximale Anzahl an Packungen: 9\r\nDurchschnitt: 6\r\n");
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0u);
 }
 
 class MissingHandleTest : public testing::TestWithParam<Handle> {};
