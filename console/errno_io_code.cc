@@ -7,6 +7,7 @@ namespace {
 
 // Windows system error numbers, named as winerror.h names them.
 enum WindowsError : IOCode {
+  kErrorInvalidFunction = 1,
   kErrorFileNotFound = 2,
   kErrorTooManyOpenFiles = 4,
   kErrorAccessDenied = 5,
@@ -22,7 +23,6 @@ enum WindowsError : IOCode {
   kErrorBusy = 170,
   kErrorFileTooLarge = 223,
   kErrorNoData = 232,
-  kErrorDirectoryNotSupported = 336,
   kErrorOperationAborted = 995,
   kErrorNoAccess = 998,
   kErrorIODevice = 1117,
@@ -47,6 +47,10 @@ enum WindowsError : IOCode {
 
 IOCode IOCodeForErrno(int error) {
   switch (error) {
+    case EISDIR:
+      // What Windows itself answers to a read of a directory: "incorrect
+      // function", this operation is not one for that handle.
+      return kErrorInvalidFunction;
     case ENOENT:
       return kErrorFileNotFound;
     case EMFILE:
@@ -80,8 +84,6 @@ IOCode IOCodeForErrno(int error) {
       return kErrorFileTooLarge;
     case EPIPE:
       return kErrorNoData;
-    case EISDIR:
-      return kErrorDirectoryNotSupported;
     case EINTR:
     case ECANCELED:
       return kErrorOperationAborted;

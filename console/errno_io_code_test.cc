@@ -16,6 +16,7 @@ struct Translation {
 };
 
 constexpr Translation kTranslations[] = {
+    {EISDIR, 1},           // a directory, as Windows answers its read
     {ENOENT, 2},           // file not found
     {EMFILE, 4},           // too many open files
     {ENFILE, 4},           //
@@ -34,7 +35,6 @@ constexpr Translation kTranslations[] = {
     {EBUSY, 170},          // resource in use
     {EFBIG, 223},          // file too large
     {EPIPE, 232},          // the pipe's reader has gone
-    {EISDIR, 336},         // not supported on a directory
     {EINTR, 995},          // operation aborted
     {ECANCELED, 995},      //
     {EFAULT, 998},         // invalid memory access
