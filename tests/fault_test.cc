@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <latch>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/expected_output.h"
 #include "tests/program_runner.h"
@@ -146,6 +150,173 @@ TEST(EndToEndTest, NonBlockingOutputLargerThanThePipeLosesNothing) {
   EXPECT_TRUE(SameBytes(outcome.output, Out(ConvertError(argument))));
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exit_code, 0);
+}
+
+// Standard input a directory: every read fails (1, "incorrect function",
+// as Windows answers it), at a prompt and at the final wait.
+TEST(FaultMatrixTest, InputIsADirectory) {
+  Outcome prompted = RunProgram({{}, "", Input::kDirectory});
+  EXPECT_EQ(prompted.output,
+            Out("Bilder pro Album: EInOutError: E/A-Fehler 1\r\n"));
+  EXPECT_EQ(MaskedError(prompted.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 1"));
+  EXPECT_EQ(prompted.exit_code, 1);
+
+  Outcome given = RunProgram({{"10", "5", "10"}, "", Input::kDirectory});
+  EXPECT_EQ(given.output, Out(Report("4", "9", "6")));
+  EXPECT_EQ(MaskedError(given.error),
+            UnhandledReport("EInOutError", "E/A-Fehler 1"));
+  EXPECT_EQ(given.exit_code, 1);
+}
+
+// A writer that delivers one byte at a time, on a blocking and on a
+// non-blocking pipe: every read returns a single byte.
+struct SlowInput {
+  const char* name;
+  std::string input;
+  std::string output;  // UTF-8; re-encoded for the target
+
+  friend void PrintTo(const SlowInput& c, std::ostream* out) { *out << c.name; }
+};
+
+class SlowWriterTest
+    : public testing::TestWithParam<std::tuple<SlowInput, bool>> {};
+
+TEST_P(SlowWriterTest, GivesTheSameBytesAsOneWrite) {
+  const auto& [c, nonblocking] = GetParam();
+  Invocation invocation{{}, c.input};
+  invocation.input_byte_pause_ms = 2;
+  invocation.nonblocking_pipes = nonblocking;
+  Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.output, Out(c.output));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultMatrix, SlowWriterTest,
+    testing::Combine(
+        testing::Values(SlowInput{"Typed", "  10 \r\n\r\n5 99\r\n\t10\r\n\r\n",
+                                  kPrompts + Report("4", "9", "6")},
+                        SlowInput{
+                            "Letters", "12abc\r\n\r\n",
+                            "Bilder pro Album: EInOutError: Ung\xC3\xBCltige "
+                            "numerische Eingabe\r\n"},
+                        SlowInput{"EndOfInputByte", "3\x1A\r\n2\n6\n",
+                                  kPrompts + Report("2", "5", "3")},
+                        SlowInput{"NoLineEndAtTheEnd", "10\n5\n10",
+                                  kPrompts + Report("4", "9", "6")}),
+        testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "NonBlocking" : "Blocking");
+    });
+
+// A million blank lines (of 31 blanks each, 32 MB) before the answers are
+// passed over piece by piece: on Linux within an address space of 32 MiB,
+// which the input alone would fill.
+TEST(FaultMatrixTest, AMillionBlankLinesBeforeTheAnswers) {
+  std::string input;
+  input.reserve(32 * 1000000 + 16);
+  for (int line = 0; line < 1000000; ++line)
+    input.append(std::string(31, ' ') + "\n");
+  input += "10\n5\n10\n\n";
+  Invocation invocation{{}, input};
+#if !defined(__SANITIZE_ADDRESS__)
+  // Wine needs more address space than that to start at all.
+  if (!TargetIsWindows()) invocation.limits = "-v " + std::to_string(32 * 1024);
+#endif
+  Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.output, Out(kPrompts + Report("4", "9", "6")));
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+// The longest argument that the system passes: 128 KiB less the final zero
+// on Linux; a Windows command line holds at most 32767 characters in all.
+size_t LongestArgument(int arguments) {
+  return TargetIsWindows() ? 30000 / arguments : 128 * 1024 - 1;
+}
+
+TEST(FaultMatrixTest, LongestArguments) {
+  std::string letters(LongestArgument(1), 'a');
+  Outcome invalid = RunProgram({{letters, "5", "10"}, "\n"});
+  EXPECT_TRUE(SameBytes(invalid.output, Out(ConvertError(letters))));
+  EXPECT_EQ(invalid.error, "");
+  EXPECT_EQ(invalid.exit_code, 0);
+
+  // Leading zeros in any number.
+  auto padded = [](const std::string& digits) {
+    return std::string(LongestArgument(3) - digits.size(), '0') + digits;
+  };
+  Outcome numbers =
+      RunProgram({{padded("10"), padded("5"), padded("10")}, "\n"});
+  EXPECT_EQ(numbers.output, Out(Report("4", "9", "6")));
+  EXPECT_EQ(numbers.error, "");
+  EXPECT_EQ(numbers.exit_code, 0);
+}
+
+// Every control character inside an argument. On Linux it stays in the
+// argument, which is then no number. On Windows the program splits its
+// command line itself, and every character up to 32 separates arguments;
+// Wine builds that command line from its arguments and puts one that holds
+// a blank or a tab in double quotes, so a tab stays inside.
+TEST(FaultMatrixTest, EveryControlCharacterInAnArgument) {
+  std::vector<char> controls = {127};
+  for (char c = 1; c < 32; ++c) controls.push_back(c);
+  for (char c : controls) {
+    std::string argument = std::string("1") + c + "0";
+    Outcome outcome = RunProgram({{argument, "5", "10"}, "\n"});
+    bool split = TargetIsWindows() && c != '\t' && c != 127;
+    EXPECT_EQ(outcome.output,
+              Out(split ? kArgumentError : ConvertError(argument)))
+        << "character " << int(c);
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.exit_code, 0);
+  }
+}
+
+// A small random invocation: numbers on the command line or typed at the
+// prompts, now and then one that is no number.
+Invocation RandomInvocation(std::mt19937& random) {
+  auto below = [&](int bound) {
+    return static_cast<int>(random() % static_cast<unsigned>(bound));
+  };
+  std::vector<std::string> numbers = {std::to_string(below(2000)),
+                                      std::to_string(1 + below(8)),
+                                      std::to_string(below(200))};
+  if (below(8) == 0) numbers[below(3)] = "x" + std::to_string(below(100));
+  if (below(2) == 0) return {numbers, "\n"};
+  return {{}, numbers[0] + "\n" + numbers[1] + "\n" + numbers[2] + "\n\n"};
+}
+
+// 64 programs at a time on a machine that is busy with them: each gives
+// exactly what it gives alone.
+TEST(FaultMatrixTest, SixtyFourProgramsAtATimeEachAsAlone) {
+  constexpr int kPrograms = 64;
+  std::mt19937 random(20261218);
+  std::vector<Invocation> invocations;
+  std::vector<Outcome> alone;
+  for (int i = 0; i < kPrograms; ++i) {
+    invocations.push_back(RandomInvocation(random));
+    alone.push_back(RunProgram(invocations.back()));
+  }
+  std::vector<Outcome> together(kPrograms);
+  std::vector<std::thread> starters;
+  std::latch start(kPrograms);
+  for (int i = 0; i < kPrograms; ++i) {
+    starters.emplace_back([&, i] {
+      start.arrive_and_wait();
+      together[i] = RunProgram(invocations[i]);
+    });
+  }
+  for (std::thread& starter : starters) starter.join();
+  for (int i = 0; i < kPrograms; ++i) {
+    EXPECT_FALSE(alone[i].output.empty()) << i;
+    EXPECT_EQ(together[i].output, alone[i].output) << i;
+    EXPECT_EQ(together[i].error, alone[i].error) << i;
+    EXPECT_EQ(together[i].exit_code, alone[i].exit_code) << i;
+  }
 }
 
 }  // namespace
