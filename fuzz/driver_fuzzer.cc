@@ -4,10 +4,9 @@
 // exit code byte for byte against a model of the program built from the
 // reading model, the plain reference engine and the report's lines.
 //
-// Header line: the first byte chooses the output device (odd: a terminal,
-// flushed at every prompt and line; even: a file); the rest, when there is
-// any, holds the arguments, separated by "|" (empty ones are skipped, as on
-// the command line).
+// Header line: the first byte chooses the devices (Devices below); the
+// rest, when there is any, holds the arguments, separated by "|" (empty ones
+// are skipped, as on the command line).
 //
 // Simulations are kept small: an input whose numbers would ask for a larger
 // album, larger packs or more runs than the limits below is refused before
@@ -36,6 +35,28 @@ namespace {
 constexpr int32_t kAlbumLimit = 100;
 constexpr int32_t kPackLimit = 200;
 constexpr int32_t kRunLimit = 50;
+
+// The first header byte: bit 0, standard output is a terminal, flushed at
+// every prompt and line (else a file); bit 1, standard input is a terminal
+// (else a pipe); bit 2, the terminal's code page is Latin-1 (else UTF-8, the
+// system's), so that what passes the terminal is re-encoded.
+struct Devices {
+  explicit Devices(uint8_t choice)
+      : output_terminal(choice & 1),
+        input_terminal(choice & 2),
+        console_code_page(choice & 4 ? kLatin1 : code_page::kUtf8) {}
+
+  uint32_t OutputCodePage() const {
+    return output_terminal ? console_code_page : code_page::kUtf8;
+  }
+  uint32_t InputCodePage() const {
+    return input_terminal ? console_code_page : code_page::kUtf8;
+  }
+
+  bool output_terminal;
+  bool input_terminal;
+  uint32_t console_code_page;
+};
 
 class DriverPlatform : public FakePlatform {
  public:
@@ -92,8 +113,9 @@ std::u16string Line(std::u16string_view text, int64_t value) {
 // What the program prints and says for one input.
 class ProgramModel {
  public:
-  ProgramModel(const InputScript& script, std::vector<std::u16string> arguments)
-      : input_(script, code_page::kUtf8, code_page::kUtf8),
+  ProgramModel(const InputScript& script, const Devices& devices,
+               std::vector<std::u16string> arguments)
+      : input_(script, devices.InputCodePage(), code_page::kUtf8),
         arguments_(std::move(arguments)) {}
 
   std::u16string output;
@@ -212,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputScript script = MakeInputScript(input.stream, input.control);
   std::vector<std::u16string> arguments = ArgumentsIn(input.header.substr(1));
 
-  ProgramModel model(script, arguments);
+  Devices devices(input.header[0]);
+  ProgramModel model(script, devices, arguments);
   model.Run();
   if (model.refused) return -1;
 
@@ -220,10 +243,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.arguments = std::move(arguments);
   platform.reads = script.reads;
   platform.output_type =
-      input.header[0] % 2 ? DeviceType::kCharacter : DeviceType::kFile;
+      devices.output_terminal ? DeviceType::kCharacter : DeviceType::kFile;
+  platform.input_type =
+      devices.input_terminal ? DeviceType::kCharacter : DeviceType::kPipe;
+  platform.console_code_page = devices.console_code_page;
   int exit_code = RunProgram(platform, 0, nullptr);
 
-  Require(platform.Written() == EncodeUtf8(model.output),
+  FakePlatform conversions;
+  Require(platform.Written() ==
+              conversions.EncodeText(devices.OutputCodePage(), model.output),
           "standard output is the model's, byte for byte");
   Require(platform.standard_error == EncodeUtf8(model.error_output),
           "standard error is the model's");
