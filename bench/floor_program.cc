@@ -1,7 +1,8 @@
 // The floor for an engine's speed: makes DRAWS draws from a fresh random
 // source, scales each to 0 .. ALBUM-1 and sums the results (so that the
-// compiler cannot drop them), with nothing else. It is vectorised the way the
-// engine's generator is, so an engine can be no faster than this.
+// compiler cannot drop them), with nothing else. It uses the widest vectors
+// the processor has (AVX-512, else AVX2), so an engine can be no faster than
+// this.
 //   floor_program ALBUM DRAWS
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include "simulator/random.h"
 #include "simulator/engine/random_jump.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#include <immintrin.h>
+#include "simulator/engine/vector_intrinsics.h"
+#ifdef SAMMELBILDER_HAS_X86_VECTORS
 #define FLOOR_HAS_AVX2 1
 #endif
 
@@ -71,7 +72,55 @@ __attribute__((target("avx2"))) uint32_t SumAvx2(uint32_t& seed, uint32_t album,
   seed = JumpAhead(seed, groups * kGroup);
   return sum + SumScalar(seed, album, draws % kGroup);
 }
+
+// Eight vectors of sixteen consecutive states, each lane 128 draws ahead per
+// step: eight independent multiplies in flight hide their latency.
+__attribute__((target("avx512f"))) uint32_t SumAvx512(uint32_t& seed,
+                                                      uint32_t album,
+                                                      uint64_t draws) {
+  constexpr int kVectors = 8;
+  constexpr int kGroup = 16 * kVectors;
+  const uint64_t groups = draws / kGroup;
+  __m512i states[kVectors];
+  for (int v = 0; v < kVectors; ++v) {
+    alignas(64) uint32_t lanes[16];
+    for (int l = 0; l < 16; ++l) lanes[l] = JumpAhead(seed, v * 16 + l + 1);
+    states[v] = _mm512_load_si512(lanes);
+  }
+  const auto step = StepsOf(kGroup);
+  const __m512i multiplier =
+      _mm512_set1_epi32(static_cast<int>(step.multiplier));
+  const __m512i increment = _mm512_set1_epi32(static_cast<int>(step.increment));
+  const __m512i album_v = _mm512_set1_epi32(static_cast<int>(album));
+  __m512i sums[kVectors];
+  for (int v = 0; v < kVectors; ++v) sums[v] = _mm512_setzero_si512();
+  for (uint64_t g = 0; g < groups; ++g) {
+    for (int v = 0; v < kVectors; ++v) {
+      const __m512i even = _mm512_mul_epu32(states[v], album_v);
+      const __m512i odd =
+          _mm512_mul_epu32(_mm512_srli_epi64(states[v], 32), album_v);
+      const __m512i scaled = _mm512_mask_blend_epi32(
+          0xAAAA, _mm512_srli_epi64(even, 32), odd);
+      sums[v] = _mm512_add_epi32(sums[v], scaled);
+      states[v] = _mm512_add_epi32(_mm512_mullo_epi32(states[v], multiplier),
+                                   increment);
+    }
+  }
+  __m512i total = sums[0];
+  for (int v = 1; v < kVectors; ++v) total = _mm512_add_epi32(total, sums[v]);
+  seed = JumpAhead(seed, groups * kGroup);
+  return static_cast<uint32_t>(_mm512_reduce_add_epi32(total)) +
+         SumScalar(seed, album, draws % kGroup);
+}
 #endif
+
+uint32_t SumWidest(uint32_t& seed, uint32_t album, uint64_t draws) {
+#ifdef FLOOR_HAS_AVX2
+  if (__builtin_cpu_supports("avx512f")) return SumAvx512(seed, album, draws);
+  if (__builtin_cpu_supports("avx2")) return SumAvx2(seed, album, draws);
+#endif
+  return SumScalar(seed, album, draws);
+}
 
 }  // namespace
 
@@ -83,12 +132,6 @@ int main(int argc, char** argv) {
   const auto album = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
   const uint64_t draws = std::strtoull(argv[2], nullptr, 10);
   uint32_t seed = 0;
-#ifdef FLOOR_HAS_AVX2
-  const uint32_t sum = __builtin_cpu_supports("avx2")
-                           ? SumAvx2(seed, album, draws)
-                           : SumScalar(seed, album, draws);
-#else
-  const uint32_t sum = SumScalar(seed, album, draws);
-#endif
+  const uint32_t sum = SumWidest(seed, album, draws);
   std::printf("%u %u\n", sum, seed);
 }

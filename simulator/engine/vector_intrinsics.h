@@ -1,0 +1,14 @@
+// The x86 vector intrinsics. GCC 12's AVX-512 headers build their "undefined"
+// pass-through operands from self-initialised variables, which -Wall reports
+// at every inlined use; the operands are never read, so those two warnings
+// are silenced for the headers' lines alone.
+#pragma once
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#define SAMMELBILDER_HAS_X86_VECTORS 1
+#endif
