@@ -16,8 +16,8 @@ void BM_Simulate(benchmark::State& state, EnginePath path) {
   const auto album_size = static_cast<uint32_t>(state.range(0));
   const auto pack_size = static_cast<uint32_t>(state.range(1));
   const auto run_count = static_cast<uint32_t>(state.range(2));
-  if (path == EnginePath::kAvx2 && !Avx2Available()) {
-    state.SkipWithError("no AVX2 on this processor");
+  if (!PathAvailable(path)) {
+    state.SkipWithError("this processor cannot take this path");
     return;
   }
   auto engine =
@@ -36,7 +36,10 @@ void BM_Simulate(benchmark::State& state, EnginePath path) {
 
 void AlbumSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgNames({"album", "pack", "runs"});
+  benchmark->Args({1, 5, 100000});
+  benchmark->Args({2, 1, 100000});
   benchmark->Args({10, 5, 10000});
+  benchmark->Args({64, 1, 1000});
   benchmark->Args({640, 5, 1000});
   benchmark->Args({100000, 5, 1});
   benchmark->Args({1000000, 5, 1});
@@ -44,6 +47,8 @@ void AlbumSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(BM_Simulate, Avx512, EnginePath::kAvx512)
+    ->Apply(AlbumSizes);
 BENCHMARK_CAPTURE(BM_Simulate, Avx2, EnginePath::kAvx2)->Apply(AlbumSizes);
 BENCHMARK_CAPTURE(BM_Simulate, Portable, EnginePath::kPortable)
     ->Apply(AlbumSizes);

@@ -1,7 +1,8 @@
 // The engine for processors with AVX2. It computes 32 consecutive states at
 // a time (four vectors of eight lanes, each lane 32 draws ahead per step).
-// Albums of up to 64 pictures keep their marks in a register. Larger albums
-// are walked in two phases:
+// Albums of up to 64 pictures with small packs are walked as one stream of
+// packs (small_album_stream.h); with larger packs they keep their marks in a
+// register. Larger albums are walked in two phases:
 //  - while many pictures are missing, nearly every draw matters, so blocks of
 //    draws are scaled in vectors and then marked; albums of byte marks are
 //    marked by stores straight from the registers and counted by a sweep
@@ -16,9 +17,9 @@
 
 #include "simulator/engine/engine_paths.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include "simulator/engine/vector_intrinsics.h"
 
-#include <immintrin.h>
+#ifdef SAMMELBILDER_HAS_X86_VECTORS
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@
 #include "simulator/engine/picture_marks.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_end.h"
+#include "simulator/engine/small_album_stream.h"
 
 #define SAMMELBILDER_AVX2 __attribute__((target("avx2")))
 // The four vectors of a group must live in registers, not in a stack array.
@@ -95,9 +97,46 @@ class StateGroup {
     }
   }
 
+  SAMMELBILDER_AVX2 void Store(uint32_t* out) const {
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(out + v * kLanes),
+                         states_[v]);
+  }
+
  private:
   __m256i states_[kVectors];
 };
+
+// The states and the masks of the pictures not drawn of the `count` draws
+// after `seed`, rounded up to whole groups, for the small-album stream.
+SAMMELBILDER_AVX2 void FillStreamDraws(uint32_t seed, uint32_t album_size,
+                                       uint32_t count, uint32_t* states,
+                                       uint64_t* kept) {
+  const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i all = _mm256_set1_epi64x(-1);
+  StateGroup group(seed);
+  for (uint32_t i = 0; i < count; i += kGroup) {
+    __m256i pictures[kVectors];
+    group.Pictures(album, pictures);
+    group.Store(states + i);
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      const __m256i low =
+          _mm256_cvtepu32_epi64(_mm256_castsi256_si128(pictures[v]));
+      const __m256i high =
+          _mm256_cvtepu32_epi64(_mm256_extracti128_si256(pictures[v], 1));
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(kept + i + v * kLanes),
+          _mm256_xor_si256(_mm256_sllv_epi64(one, low), all));
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(kept + i + v * kLanes + 4),
+          _mm256_xor_si256(_mm256_sllv_epi64(one, high), all));
+    }
+    group.Advance();
+  }
+}
 
 SAMMELBILDER_AVX2 void StorePictures(const __m256i pictures[kVectors],
                                      uint32_t* out) {
@@ -325,6 +364,9 @@ class Avx2Engine final : public CollectionEngine {
 
   void WalkRuns(uint32_t album_size, uint32_t pack_size,
                 RunWalk& walk) override {
+    if (WalksAsStream(album_size, pack_size))
+      return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
+                                  FillStreamDraws);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });
@@ -543,6 +585,7 @@ class Avx2Engine final : public CollectionEngine {
   Marks marks_;
   FewMissing few_missing_;
   alignas(32) uint32_t pictures_[kLargestBlock];
+  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
 }  // namespace

@@ -19,18 +19,42 @@ MarkLayout PreferredMarkLayout(uint32_t album_size) {
                                            : MarkLayout::kBits;
 }
 
+bool PathAvailable(EnginePath path) {
+  switch (path) {
+    case EnginePath::kAvx512:
+      return Avx512Available();
+    case EnginePath::kAvx2:
+      return Avx2Available();
+    case EnginePath::kPortable:
+      break;
+  }
+  return true;
+}
+
+EnginePath FastestPath() {
+  if (Avx512Available()) return EnginePath::kAvx512;
+  if (Avx2Available()) return EnginePath::kAvx2;
+  return EnginePath::kPortable;
+}
+
 std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
                                                        EnginePath path,
                                                        MarkLayout layout) {
-  if (path == EnginePath::kAvx2)
-    return Avx2Available() ? MakeAvx2Engine(album_size, layout) : nullptr;
+  if (!PathAvailable(path)) return nullptr;
+  switch (path) {
+    case EnginePath::kAvx512:
+      return MakeAvx512Engine(album_size, layout);
+    case EnginePath::kAvx2:
+      return MakeAvx2Engine(album_size, layout);
+    case EnginePath::kPortable:
+      break;
+  }
   return MakePortableEngine(album_size, layout);
 }
 
 std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size) {
-  return MakeCollectionEngine(
-      album_size, Avx2Available() ? EnginePath::kAvx2 : EnginePath::kPortable,
-      PreferredMarkLayout(album_size));
+  return MakeCollectionEngine(album_size, FastestPath(),
+                              PreferredMarkLayout(album_size));
 }
 
 }  // namespace sammelbilder

@@ -23,9 +23,8 @@ using EngineVariant = std::tuple<EnginePath, MarkLayout>;
 class CollectionEngineTest : public testing::TestWithParam<EngineVariant> {
  protected:
   void SetUp() override {
-    if (std::get<EnginePath>(GetParam()) == EnginePath::kAvx2 &&
-        !Avx2Available())
-      GTEST_SKIP() << "this processor has no AVX2";
+    if (!PathAvailable(std::get<EnginePath>(GetParam())))
+      GTEST_SKIP() << "this processor cannot take this path";
   }
 
   std::unique_ptr<CollectionEngine> MakeEngine(uint32_t album_size) {
@@ -145,6 +144,45 @@ TEST_P(CollectionEngineTest, MatchesReferenceOnLongRuns) {
     ExpectSameAsReference(c.seed, c.album_size, c.pack_size, c.run_count);
 }
 
+// Albums around the word and vector widths, packs of one draw, of a few,
+// and of more draws than a run needs, each over several thousand draws, so
+// that runs cross the blocks of draws that small albums are walked in.
+TEST_P(CollectionEngineTest, MatchesReferenceAroundWordWidths) {
+  const uint32_t album_sizes[] = {1, 2, 31, 32, 33, 63, 64, 65};
+  const uint32_t pack_sizes[] = {1, 2, 5, 64, 65, 5000};
+  uint32_t seed = 11;
+  for (uint32_t album_size : album_sizes) {
+    for (uint32_t pack_size : pack_sizes) {
+      const double draws_per_run =
+          std::max<double>(album_size * (std::log(album_size) + 1), pack_size);
+      const auto run_count =
+          static_cast<uint32_t>(std::clamp(20000 / draws_per_run, 3.0, 5000.0));
+      seed = seed * 2654435761u + 1;
+      ExpectSameAsReference(seed, album_size, pack_size, run_count);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Runs that end exactly at the end of a vector of draws or of a block of
+// them: from a fresh process, album 2 with packs of 1 has runs ending at
+// draw 64 * k and 2048 * k for several k among its first 5000 runs (checked
+// here, so that the case keeps covering them).
+TEST_P(CollectionEngineTest, RunsEndingAtVectorAndBlockBoundaries) {
+  RandomSource reference_random;
+  uint64_t draws = 0, at_vector_ends = 0, at_block_ends = 0;
+  for (int run = 0; run < 5000; ++run) {
+    draws += ReferenceSimulate(reference_random, 2, 1, 1).total_packs;
+    at_vector_ends += draws % 64 == 0;
+    at_block_ends += draws % 2048 == 0;
+  }
+  ASSERT_GE(at_vector_ends, 10u);
+  ASSERT_GE(at_block_ends, 1u);
+  ExpectSameAsReference(0, 2, 1, 5000);
+  for (uint32_t runs : {1u, 2u, 3u, 700u})  // walks that stop mid-block
+    ExpectSameAsReference(0, 2, 1, runs);
+}
+
 // Large albums, where the reference would take too long: every variant must
 // agree with the portable engine with byte marks, which the tests above hold
 // against the reference.
@@ -220,13 +258,15 @@ TEST_P(CollectionEngineTest, RangesCompleteWhereTheRunCompletes) {
 
 std::string VariantName(const testing::TestParamInfo<EngineVariant>& info) {
   auto [path, layout] = info.param;
-  return std::string(path == EnginePath::kAvx2 ? "Avx2" : "Portable") +
+  const char* const names[] = {"Portable", "Avx2", "Avx512"};
+  return std::string(names[static_cast<int>(path)]) +
          (layout == MarkLayout::kBits ? "Bits" : "Bytes");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllVariants, CollectionEngineTest,
-    testing::Combine(testing::Values(EnginePath::kPortable, EnginePath::kAvx2),
+    testing::Combine(testing::Values(EnginePath::kPortable, EnginePath::kAvx2,
+                                     EnginePath::kAvx512),
                      testing::Values(MarkLayout::kBytes, MarkLayout::kBits)),
     VariantName);
 

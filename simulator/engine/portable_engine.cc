@@ -1,5 +1,6 @@
 // The engine for processors without AVX2: one draw at a time, with the pack
-// arithmetic settled once per run.
+// arithmetic settled once per run, and small albums walked as one stream of
+// packs (small_album_stream.h).
 
 #include <memory>
 
@@ -7,9 +8,21 @@
 #include "simulator/engine/picture_marks.h"
 #include "simulator/random.h"
 #include "simulator/engine/run_end.h"
+#include "simulator/engine/small_album_stream.h"
 
 namespace sammelbilder {
 namespace {
+
+// The states and the masks of the pictures not drawn of the `count` draws
+// after `seed`.
+void FillStreamDraws(uint32_t seed, uint32_t album_size, uint32_t count,
+                     uint32_t* states, uint64_t* kept) {
+  for (uint32_t i = 0; i < count; ++i) {
+    seed = NextRandomSeed(seed);
+    states[i] = seed;
+    kept[i] = ~(uint64_t{1} << ScaleSeed(seed, album_size));
+  }
+}
 
 template <typename Marks>
 class PortableEngine final : public CollectionEngine {
@@ -18,6 +31,9 @@ class PortableEngine final : public CollectionEngine {
 
   void WalkRuns(uint32_t album_size, uint32_t pack_size,
                 RunWalk& walk) override {
+    if (WalksAsStream(album_size, pack_size))
+      return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
+                                  FillStreamDraws);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });
@@ -52,6 +68,7 @@ class PortableEngine final : public CollectionEngine {
   }
 
   Marks marks_;
+  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
 }  // namespace

@@ -1,0 +1,536 @@
+// The engine for processors with AVX-512 (foundation and byte/word
+// instructions). It computes 64 consecutive states at a time (four vectors
+// of sixteen lanes, each lane 64 draws ahead per step).
+//  - Albums of up to 64 pictures with small packs are walked as one stream
+//    of packs (small_album_stream.h).
+//  - Larger albums are walked in two phases, as on the AVX2 path: while many
+//    pictures are missing, blocks of draws are scaled in vectors and marked
+//    (byte marks of albums that fit the caches blindly by stores, counted by
+//    a sweep afterwards); when only a few are missing, each vector of draws
+//    is looked up in tables of 32 slots (one two-register permute per table)
+//    and the hits land in a mask register, so the marks are touched only for
+//    the draws that hit a missing picture.
+
+#include <memory>
+
+#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/vector_intrinsics.h"
+
+#ifdef SAMMELBILDER_HAS_X86_VECTORS
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <type_traits>
+
+#include "simulator/engine/picture_marks.h"
+#include "simulator/engine/random_jump.h"
+#include "simulator/engine/run_end.h"
+#include "simulator/engine/small_album_stream.h"
+
+#define SAMMELBILDER_AVX512 __attribute__((target("avx512f,avx512bw")))
+// The four vectors of a group must live in registers, not in a stack array.
+#define SAMMELBILDER_UNROLL_VECTORS _Pragma("GCC unroll 4")
+
+namespace sammelbilder {
+namespace {
+
+constexpr uint32_t kLanes = 16;
+constexpr uint32_t kVectors = 4;
+constexpr uint32_t kGroup = kLanes * kVectors;  // draws per step
+constexpr auto kSteps = StepTable<kGroup>();
+static_assert(DrawBlock::kSlack >= kGroup);
+
+// Lane i of the group starts i + 1 draws after the group's base state.
+constexpr auto kLaneSteps = [] {
+  struct {
+    alignas(64) uint32_t multipliers[kGroup];
+    alignas(64) uint32_t increments[kGroup];
+  } lanes{};
+  for (uint32_t i = 0; i < kGroup; ++i) {
+    lanes.multipliers[i] = kSteps[i + 1].multiplier;
+    lanes.increments[i] = kSteps[i + 1].increment;
+  }
+  return lanes;
+}();
+
+// The states of 64 consecutive draws.
+class StateGroup {
+ public:
+  SAMMELBILDER_AVX512 explicit StateGroup(uint32_t base_seed) {
+    const __m512i base = _mm512_set1_epi32(static_cast<int>(base_seed));
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      const __m512i multipliers =
+          _mm512_load_si512(kLaneSteps.multipliers + v * kLanes);
+      const __m512i increments =
+          _mm512_load_si512(kLaneSteps.increments + v * kLanes);
+      states_[v] =
+          _mm512_add_epi32(_mm512_mullo_epi32(base, multipliers), increments);
+    }
+  }
+
+  // Moves every lane 64 draws on.
+  SAMMELBILDER_AVX512 void Advance() {
+    const __m512i multiplier =
+        _mm512_set1_epi32(static_cast<int>(kSteps[kGroup].multiplier));
+    const __m512i increment =
+        _mm512_set1_epi32(static_cast<int>(kSteps[kGroup].increment));
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v)
+      states_[v] = _mm512_add_epi32(_mm512_mullo_epi32(states_[v], multiplier),
+                                    increment);
+  }
+
+  // The pictures drawn: the upper halves of album_size * state.
+  SAMMELBILDER_AVX512 void Pictures(__m512i album_size,
+                                    __m512i pictures[kVectors]) const {
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      const __m512i even = _mm512_mul_epu32(states_[v], album_size);
+      const __m512i odd =
+          _mm512_mul_epu32(_mm512_srli_epi64(states_[v], 32), album_size);
+      pictures[v] =
+          _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
+    }
+  }
+
+  SAMMELBILDER_AVX512 void Store(uint32_t* out) const {
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v)
+      _mm512_store_si512(out + v * kLanes, states_[v]);
+  }
+
+ private:
+  __m512i states_[kVectors];
+};
+
+SAMMELBILDER_AVX512 void StorePictures(const __m512i pictures[kVectors],
+                                       uint32_t* out) {
+  SAMMELBILDER_UNROLL_VECTORS
+  for (uint32_t v = 0; v < kVectors; ++v)
+    _mm512_store_si512(out + v * kLanes, pictures[v]);
+}
+
+// The states and the masks of the pictures not drawn of the `count` draws
+// after `seed`, rounded up to whole groups, for the small-album stream.
+SAMMELBILDER_AVX512 void FillStreamDraws(uint32_t seed, uint32_t album_size,
+                                         uint32_t count, uint32_t* states,
+                                         uint64_t* kept) {
+  const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i all = _mm512_set1_epi64(-1);
+  StateGroup group(seed);
+  for (uint32_t i = 0; i < count; i += kGroup) {
+    __m512i pictures[kVectors];
+    group.Pictures(album, pictures);
+    group.Store(states + i);
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      const __m512i low =
+          _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pictures[v]));
+      const __m512i high =
+          _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pictures[v], 1));
+      _mm512_store_si512(kept + i + v * kLanes,
+                         _mm512_xor_si512(_mm512_sllv_epi64(one, low), all));
+      _mm512_store_si512(kept + i + v * kLanes + 8,
+                         _mm512_xor_si512(_mm512_sllv_epi64(one, high), all));
+    }
+    group.Advance();
+  }
+}
+
+// The few missing pictures, laid out for a register lookup: table t, slot j
+// holds the t-th missing picture p with p % 32 == j. A vector of draws d
+// then hits exactly where permute(table, d) == d, because the two-register
+// permute picks slot d % 32 in every lane. Empty slots hold a value no
+// picture has.
+class FewMissing {
+ public:
+  static constexpr uint32_t kCapacity = 64;
+  static constexpr uint32_t kSlots = 32;
+
+  template <typename Marks>
+  void Collect(const Marks& marks, uint32_t album_size) {
+    count_ = 0;
+    marks.ForEachUnmarked(
+        album_size, [&](uint32_t picture) { pictures_[count_++] = picture; });
+    Lay();
+  }
+
+  // Takes out a picture that has just been drawn. The tables are laid anew
+  // when half of the pictures they were laid for are gone, so that fewer
+  // tables are compared.
+  void Remove(uint32_t picture) {
+    const uint32_t slot = picture % kSlots;
+    for (uint32_t t = 0; t < table_count_; ++t) {
+      if (tables_[t][slot] == picture) {
+        tables_[t][slot] = kNoPicture;
+        break;
+      }
+    }
+    uint32_t* const end = pictures_ + count_;
+    *std::find(pictures_, end, picture) = end[-1];
+    --count_;
+    if (2 * count_ <= laid_count_) Lay();
+  }
+
+  // Draws group after group from `states` until one draws a missing picture,
+  // and returns its hits (bit i for draw i) with its pictures in `group`;
+  // `drawn` counts the groups passed over, and `states` stands at the group
+  // returned.
+  SAMMELBILDER_AVX512 uint64_t NextHit(StateGroup& states, __m512i album,
+                                       __m512i group[kVectors],
+                                       uint64_t& drawn) const {
+    switch (table_count_) {
+      case 1:
+        return ScanUntilHit<1>(states, album, group, drawn);
+      case 2:
+        return ScanUntilHit<2>(states, album, group, drawn);
+      case 3:
+        return ScanUntilHit<3>(states, album, group, drawn);
+      case 4:
+        return ScanUntilHit<4>(states, album, group, drawn);
+      case 5:
+        return ScanUntilHit<5>(states, album, group, drawn);
+      default:
+        for (;; drawn += kGroup) {
+          states.Pictures(album, group);
+          if (const uint64_t hits = HitsOfAllTables(group); hits != 0)
+            return hits;
+          states.Advance();
+        }
+    }
+  }
+
+ private:
+  static constexpr uint32_t kNoPicture = 0xFFFFFFFF;
+
+  SAMMELBILDER_AVX512 static __mmask16 Lookup(__m512i low, __m512i high,
+                                              __m512i draws) {
+    return _mm512_cmpeq_epi32_mask(_mm512_permutex2var_epi32(low, draws, high),
+                                   draws);
+  }
+
+  SAMMELBILDER_AVX512 static uint64_t HitMask(const __mmask16 hits[kVectors]) {
+    uint64_t mask = 0;
+    for (uint32_t v = 0; v < kVectors; ++v)
+      mask |= uint64_t{hits[v]} << (v * kLanes);
+    return mask;
+  }
+
+  // NextHit with the tables held in registers across the groups.
+  template <uint32_t kTables>
+  SAMMELBILDER_AVX512 uint64_t ScanUntilHit(StateGroup& states, __m512i album,
+                                            __m512i group[kVectors],
+                                            uint64_t& drawn) const {
+    __m512i low[kTables], high[kTables];
+    for (uint32_t t = 0; t < kTables; ++t) {
+      low[t] = _mm512_load_si512(tables_[t]);
+      high[t] = _mm512_load_si512(tables_[t] + kLanes);
+    }
+    for (;; drawn += kGroup) {
+      states.Pictures(album, group);
+      __mmask16 hits[kVectors];
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        hits[v] = Lookup(low[0], high[0], group[v]);
+        for (uint32_t t = 1; t < kTables; ++t)
+          hits[v] |= Lookup(low[t], high[t], group[v]);
+      }
+      if ((hits[0] | hits[1] | hits[2] | hits[3]) != 0) return HitMask(hits);
+      states.Advance();
+    }
+  }
+
+  SAMMELBILDER_AVX512 uint64_t
+  HitsOfAllTables(const __m512i draws[kVectors]) const {
+    __mmask16 hits[kVectors] = {};
+    for (uint32_t t = 0; t < table_count_; ++t) {
+      const __m512i low = _mm512_load_si512(tables_[t]);
+      const __m512i high = _mm512_load_si512(tables_[t] + kLanes);
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v)
+        hits[v] |= Lookup(low, high, draws[v]);
+    }
+    return HitMask(hits);
+  }
+
+  void Lay() {
+    uint32_t filled[kSlots] = {};
+    table_count_ = 0;
+    for (uint32_t i = 0; i < count_; ++i) {
+      const uint32_t slot = pictures_[i] % kSlots;
+      const uint32_t table = filled[slot]++;
+      if (table == table_count_) {
+        std::fill_n(tables_[table], kSlots, kNoPicture);
+        ++table_count_;
+      }
+      tables_[table][slot] = pictures_[i];
+    }
+    laid_count_ = count_;
+  }
+
+  uint32_t pictures_[kCapacity];
+  uint32_t count_ = 0;
+  uint32_t laid_count_ = 0;
+  alignas(64) uint32_t tables_[kCapacity][kSlots];
+  uint32_t table_count_ = 0;
+};
+
+// Albums up to this size keep their marks in one 64-bit word.
+constexpr uint32_t kSmallAlbum = 64;
+
+// Below this many missing pictures, looking every draw up in the tables is
+// cheaper than marking every draw.
+constexpr uint32_t kFewMissing = 12;
+static_assert(kFewMissing <= FewMissing::kCapacity);
+
+// Byte marks of albums up to this size are set by stores alone and counted
+// by a sweep over the whole album after each block of draws.
+constexpr uint32_t kSweptAlbums = 8192;
+constexpr uint32_t kLargestBlock = kSweptAlbums / 2;
+
+// Draws per block while many pictures are missing, a whole number of groups:
+// for swept albums about half the album, so that a sweep costs little per
+// draw.
+uint32_t BlockSize(uint32_t album_size, bool swept) {
+  if (!swept) return 256;
+  return std::clamp<uint32_t>(album_size / 2 / kGroup * kGroup, 256,
+                              kLargestBlock);
+}
+
+template <typename Marks>
+class Avx512Engine final : public CollectionEngine {
+ public:
+  explicit Avx512Engine(uint32_t album_size) : marks_(album_size) {}
+
+  void WalkRuns(uint32_t album_size, uint32_t pack_size,
+                RunWalk& walk) override {
+    if (WalksAsStream(album_size, pack_size))
+      return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
+                                  FillStreamDraws);
+    WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
+      return DrawsToComplete(seed, album_size);
+    });
+  }
+
+  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
+                                PictureRange range) override {
+    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
+  }
+
+ private:
+  static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
+
+  SAMMELBILDER_AVX512 uint64_t DrawsToComplete(uint32_t seed,
+                                               uint32_t album_size) {
+    if (album_size <= kSmallAlbum)
+      return DrawsToCompleteSmall(seed, album_size);
+    marks_.Clear(album_size);
+    uint32_t missing = album_size;
+    uint64_t drawn = 0;
+    const bool swept = kCanSweep && album_size <= kSweptAlbums;
+    const uint32_t block = BlockSize(album_size, swept);
+    while (missing > kFewMissing) {
+      const BlockOutcome outcome =
+          MarkNextBlock(seed, block, missing, album_size, swept);
+      if (outcome.completing_draw != 0) return drawn + outcome.completing_draw;
+      missing = outcome.missing;
+      seed = JumpAhead(seed, block);
+      drawn += block;
+    }
+    few_missing_.Collect(marks_, album_size);
+    return drawn + DrawsToFindFew(seed, album_size, missing);
+  }
+
+  // A run of an album of at most 64 pictures with packs too large for the
+  // stream: its marks fit in one word.
+  SAMMELBILDER_AVX512 static uint64_t DrawsToCompleteSmall(
+      uint32_t seed, uint32_t album_size) {
+    const uint64_t complete = ~uint64_t{0} >> (kSmallAlbum - album_size);
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    uint64_t marks = 0;
+    for (uint64_t drawn = 0;; drawn += kGroup) {
+      __m512i group[kVectors];
+      states.Pictures(album, group);
+      alignas(64) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (uint32_t i = 0; i < kGroup; ++i) {
+        marks |= uint64_t{1} << pictures[i];
+        if (marks == complete) return drawn + i + 1;
+      }
+      states.Advance();
+    }
+  }
+
+  struct BlockOutcome {
+    uint32_t missing;          // pictures missing after the block
+    uint32_t completing_draw;  // 1-based within the block, 0 if none
+  };
+
+  // Marks the `count` draws after `seed`.
+  SAMMELBILDER_AVX512 BlockOutcome MarkNextBlock(uint32_t seed, uint32_t count,
+                                                 uint32_t missing,
+                                                 uint32_t album_size,
+                                                 bool swept) {
+    if constexpr (kCanSweep) {
+      if (swept) {
+        // Marked blindly straight from the registers; only a block that
+        // completes the album is drawn again and walked draw by draw from
+        // the marks it started with.
+        const bool may_complete = count >= missing;
+        if (may_complete) marks_.Save(album_size);
+        uint8_t* const marks = marks_.bytes();
+        ForEachPicture(seed, album_size, count,
+                       [marks](uint32_t picture) { marks[picture] = 1; });
+        const uint32_t left = CountUnmarkedBytes(album_size);
+        if (left != 0 || !may_complete) return {left, 0};
+        marks_.Restore(album_size);
+      }
+    }
+    // Fewer draws than pictures missing cannot complete the album, so only
+    // the number still missing matters. Bits are marked straight from the
+    // registers; bytes, whose marking has no chain through a word, are
+    // faster marked from a stored block.
+    if (count < missing && !kCanSweep) {
+      uint32_t fresh = 0;
+      ForEachPicture(seed, album_size, count, [&](uint32_t picture) {
+        fresh += marks_.Mark(picture);
+      });
+      return {missing - fresh, 0};
+    }
+    ScaleDraws(seed, album_size, count);
+    return MarkBlock(count, missing);
+  }
+
+  // Visits the pictures of the `count` draws after `seed` (whole groups) in
+  // order. They go from the vector registers to `visit` two at a time:
+  // reloading them from a vector store soon after would wait for the store.
+  template <typename Visit>
+  SAMMELBILDER_AVX512 static void ForEachPicture(uint32_t seed,
+                                                 uint32_t album_size,
+                                                 uint32_t count, Visit visit) {
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m512i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m128i quarters[4] = {_mm512_extracti32x4_epi32(group[v], 0),
+                                     _mm512_extracti32x4_epi32(group[v], 1),
+                                     _mm512_extracti32x4_epi32(group[v], 2),
+                                     _mm512_extracti32x4_epi32(group[v], 3)};
+        for (const __m128i quarter : quarters) {
+          const uint64_t pairs[2] = {
+              static_cast<uint64_t>(_mm_cvtsi128_si64(quarter)),
+              static_cast<uint64_t>(_mm_extract_epi64(quarter, 1))};
+          for (uint64_t pair : pairs) {
+            visit(static_cast<uint32_t>(pair));
+            visit(static_cast<uint32_t>(pair >> 32));
+          }
+        }
+      }
+    }
+  }
+
+  // The byte marks still 0: the sum of all bytes, 64 at a time, taken from
+  // the kept size (padding included, which is marked).
+  SAMMELBILDER_AVX512 uint32_t CountUnmarkedBytes(uint32_t album_size) {
+    const uint8_t* const bytes = marks_.bytes();
+    const size_t size = ByteMarks::PaddedSize(album_size);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i sums = zero;
+    size_t i = 0;
+    for (; i + 64 <= size; i += 64)
+      sums = _mm512_add_epi64(
+          sums, _mm512_sad_epu8(_mm512_loadu_si512(bytes + i), zero));
+    uint64_t marked = static_cast<uint64_t>(_mm512_reduce_add_epi64(sums));
+    for (; i < size; ++i) marked += bytes[i];
+    return static_cast<uint32_t>(size - marked);
+  }
+
+  // Marks the first `count` of pictures_, the draws of one block.
+  BlockOutcome MarkBlock(uint32_t count, uint32_t missing) {
+    if (count < missing) return {missing - marks_.MarkAll(pictures_, count), 0};
+    for (uint32_t i = 0; i < count; ++i) {
+      missing -= marks_.Mark(pictures_[i]);
+      if (missing == 0) return {0, i + 1};
+    }
+    return {missing, 0};
+  }
+
+  // Fills pictures_ with the pictures of the `count` draws after `seed`,
+  // rounded up to whole groups.
+  SAMMELBILDER_AVX512 void ScaleDraws(uint32_t seed, uint32_t album_size,
+                                      uint32_t count) {
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m512i group[kVectors];
+      states.Pictures(album, group);
+      StorePictures(group, pictures_ + i);
+      states.Advance();
+    }
+  }
+
+  // The draws after `seed` up to and including the one that draws the last
+  // of the `missing` pictures in few_missing_.
+  SAMMELBILDER_AVX512 uint64_t DrawsToFindFew(uint32_t seed,
+                                              uint32_t album_size,
+                                              uint32_t missing) {
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    for (uint64_t drawn = 0;; drawn += kGroup) {
+      __m512i group[kVectors];
+      uint64_t hits = few_missing_.NextHit(states, album, group, drawn);
+      alignas(64) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; hits != 0; hits &= hits - 1) {
+        const uint32_t i = std::countr_zero(hits);
+        // A picture drawn twice in the group is new only the first time.
+        if (marks_.Mark(pictures[i]) == 0) continue;
+        if (--missing == 0) return drawn + i + 1;
+        few_missing_.Remove(pictures[i]);
+      }
+      states.Advance();
+    }
+  }
+
+  Marks marks_;
+  FewMissing few_missing_;
+  alignas(64) uint32_t pictures_[kLargestBlock];
+  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
+};
+
+}  // namespace
+
+bool Avx512Available() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
+                                                   MarkLayout layout) {
+  if (layout == MarkLayout::kBits)
+    return std::make_unique<Avx512Engine<BitMarks>>(album_size);
+  return std::make_unique<Avx512Engine<ByteMarks>>(album_size);
+}
+
+}  // namespace sammelbilder
+
+#else  // no AVX-512 on this processor family
+
+namespace sammelbilder {
+
+bool Avx512Available() { return false; }
+
+std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t, MarkLayout) {
+  return nullptr;
+}
+
+}  // namespace sammelbilder
+
+#endif

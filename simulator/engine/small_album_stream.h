@@ -1,0 +1,170 @@
+// Runs of an album of at most 64 pictures, walked as one stream of packs.
+// Every run starts at a pack boundary, so the marks of a run are the OR of
+// whole packs: a block of packs is drawn once (by a vector path or one draw
+// at a time), each pack's pictures are folded into one 64-bit mask, and a
+// scan ORs the masks into the run's marks, ending a run at the pack that
+// completes the album and starting the next one at the pack after it. A run
+// thus costs no fresh jump-ahead, no fresh vector states and no branch that
+// depends on the draws; only handing the run to the walk is per run.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "simulator/engine/random_jump.h"
+#include "simulator/engine/run_walk.h"
+
+namespace sammelbilder {
+
+// Larger packs hold far more draws than a small album needs: their runs are
+// walked one by one, jumping to the end of each run's last pack.
+inline constexpr uint32_t kStreamedAlbumLimit = 64;
+inline constexpr uint32_t kStreamedPackLimit = 64;
+
+inline bool WalksAsStream(uint32_t album_size, uint32_t pack_size) {
+  return album_size <= kStreamedAlbumLimit && pack_size <= kStreamedPackLimit;
+}
+
+// The draws of one block, filled by a path: the state after each draw and
+// a mask of every picture but the one drawn. Room for a whole vector step
+// beyond the block's draws.
+struct DrawBlock {
+  static constexpr uint32_t kDraws = 2048;
+  static constexpr uint32_t kSlack = 128;
+  alignas(64) uint32_t states[kDraws + kSlack];
+  alignas(64) uint64_t kept[kDraws + kSlack];
+  // 1 for each pack of the block that ends a run, else 0.
+  alignas(64) uint8_t run_end_flags[kDraws];
+};
+
+// An album of one picture is complete after the first draw: every run is
+// one pack, and only the state moves on.
+inline void WalkSinglePictureRuns(RunWalk& walk, uint32_t pack_size) {
+  const AffineStep pack = StepsOf(pack_size);
+  uint32_t seed = walk.seed();
+  do {
+    seed = pack.Apply(seed);
+  } while (walk.Take(1, seed));
+}
+
+// Keeps of `lacking` only the pictures in `kept` (every picture but those
+// of a pack); when none are left, the run is complete, the next one lacks
+// the whole `album`, and `run_end` is set to 1 (else to 0). This is the
+// scan's only chain from pack to pack, and whether a pack completes is
+// random, so it must be a conditional move, not a branch; compilers turn the
+// plain form into a branch, hence the assembly.
+inline void TakeOutPack(uint64_t& lacking, uint64_t kept, uint64_t album,
+                        uint8_t& run_end) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  uint8_t completes;  // a register: setz to memory is slower
+  asm("and %[kept], %[lacking]\n\t"
+      "cmovz %[album], %[lacking]\n\t"
+      "setz %[completes]"
+      : [lacking] "+r"(lacking), [completes] "=q"(completes)
+      : [kept] "rm"(kept), [album] "r"(album)
+      : "cc");
+  run_end = completes;
+#else
+  lacking &= kept;
+  run_end = lacking == 0;
+  lacking = run_end ? album : lacking;
+#endif
+}
+
+// Takes the packs of a block out of `missing` (the pictures the run under
+// way still lacks) and flags each pack that leaves none missing, the next
+// run then starting with all of `album` missing. With a compile-time pack
+// size (kPack > 0) the fold unrolls.
+template <uint32_t kPack>
+void FindRunEnds(const uint64_t* kept, uint32_t pack_count, uint32_t pack_size,
+                 uint64_t album, uint64_t& missing, uint8_t* run_end_flags) {
+  const uint32_t pack = kPack > 0 ? kPack : pack_size;
+  uint64_t lacking = missing;
+  for (uint32_t k = 0; k < pack_count; ++k) {
+    uint64_t pack_kept = kept[k * pack];
+    for (uint32_t j = 1; j < pack; ++j) pack_kept &= kept[k * pack + j];
+    TakeOutPack(lacking, pack_kept, album, run_end_flags[k]);
+  }
+  missing = lacking;
+}
+
+inline void FindRunEndsOfAnyPack(const uint64_t* kept, uint32_t pack_count,
+                                 uint32_t pack_size, uint64_t album,
+                                 uint64_t& missing, uint8_t* run_end_flags) {
+  switch (pack_size) {
+    case 1:
+      return FindRunEnds<1>(kept, pack_count, 1, album, missing,
+                            run_end_flags);
+    case 2:
+      return FindRunEnds<2>(kept, pack_count, 2, album, missing,
+                            run_end_flags);
+    case 5:
+      return FindRunEnds<5>(kept, pack_count, 5, album, missing,
+                            run_end_flags);
+    default:
+      return FindRunEnds<0>(kept, pack_count, pack_size, album, missing,
+                            run_end_flags);
+  }
+}
+
+// The flags of up to 64 packs from `flags` (each 0 or 1) as the bits of one
+// word, eight at a time: the multiply gathers the low bit of each byte into
+// the top byte.
+inline uint64_t FlagBits(const uint8_t* flags, uint32_t count) {
+  uint64_t bits = 0;
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t eight = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&eight, flags + i, sizeof eight);
+    } else {
+      for (uint32_t j = 0; j < 8; ++j)
+        eight |= uint64_t{flags[i + j]} << (8 * j);
+    }
+    bits |= ((eight * 0x0102040810204080) >> 56) << i;
+  }
+  return count == 64 ? bits : bits & ((uint64_t{1} << count) - 1);
+}
+
+// Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
+// kStreamedPackLimit draws. `fill_draws(seed, album_size, count, states,
+// kept)` fills the states and kept masks of the `count` draws after `seed`
+// (it may fill up to DrawBlock::kSlack more).
+template <typename FillDraws>
+void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
+                          uint32_t pack_size, DrawBlock& block,
+                          FillDraws fill_draws) {
+  if (album_size == 1) return WalkSinglePictureRuns(walk, pack_size);
+  const uint64_t album = ~uint64_t{0} >> (64 - album_size);
+  const uint32_t pack_count = DrawBlock::kDraws / pack_size;
+  const uint32_t draws = pack_count * pack_size;
+  // Walked on a copy, so that the walk's counters stay in registers: the
+  // draw arrays' stores could otherwise be the walk's fields.
+  RunWalk runs = walk;
+  uint32_t seed = runs.seed();
+  uint64_t missing = album;
+  // The first pack of the run under way, counted from the block's first.
+  int64_t run_start = 0;
+  for (bool more = true; more;) {
+    fill_draws(seed, album_size, draws, block.states, block.kept);
+    FindRunEndsOfAnyPack(block.kept, pack_count, pack_size, album, missing,
+                         block.run_end_flags);
+    for (uint32_t first = 0; more && first < pack_count; first += 64) {
+      for (uint64_t ends = FlagBits(block.run_end_flags + first,
+                                    std::min(64u, pack_count - first));
+           ends != 0; ends &= ends - 1) {
+        const uint32_t last_pack = first + std::countr_zero(ends);
+        more = runs.Take(last_pack + 1 - run_start,
+                         block.states[(last_pack + 1) * pack_size - 1]);
+        if (!more) break;
+        run_start = last_pack + 1;
+      }
+    }
+    run_start -= pack_count;
+    seed = block.states[draws - 1];
+  }
+  walk = runs;
+}
+
+}  // namespace sammelbilder
