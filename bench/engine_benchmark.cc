@@ -47,6 +47,42 @@ void AlbumSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond);
 }
 
+// One run of a large album walked for one sixteenth of its pictures, as
+// each of sixteen threads walks it: draws per second of the run.
+void BM_DrawsToCompleteRange(benchmark::State& state, EnginePath path) {
+  const auto album_size = static_cast<uint32_t>(state.range(0));
+  if (!PathAvailable(path)) {
+    state.SkipWithError("this processor cannot take this path");
+    return;
+  }
+  auto engine =
+      MakeCollectionEngine(album_size, path, PreferredMarkLayout(album_size));
+  const uint32_t width = album_size / 16 / 64 * 64;
+  int64_t draws = 0;
+  uint32_t seed = 0;
+  for (auto _ : state) {
+    draws += engine->DrawsToCompleteRange(seed, album_size,
+                                          {5 * width, 6 * width});
+    ++seed;
+  }
+  state.counters["draws_per_second"] = benchmark::Counter(
+      static_cast<double>(draws), benchmark::Counter::kIsRate);
+}
+
+void RangeAlbums(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"album"});
+  benchmark->Arg(1000000);
+  benchmark->Arg(5000000);
+  benchmark->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_DrawsToCompleteRange, Avx512, EnginePath::kAvx512)
+    ->Apply(RangeAlbums);
+BENCHMARK_CAPTURE(BM_DrawsToCompleteRange, Avx2, EnginePath::kAvx2)
+    ->Apply(RangeAlbums);
+BENCHMARK_CAPTURE(BM_DrawsToCompleteRange, Portable, EnginePath::kPortable)
+    ->Apply(RangeAlbums);
+
 BENCHMARK_CAPTURE(BM_Simulate, Avx512, EnginePath::kAvx512)
     ->Apply(AlbumSizes);
 BENCHMARK_CAPTURE(BM_Simulate, Avx2, EnginePath::kAvx2)->Apply(AlbumSizes);

@@ -372,9 +372,44 @@ class Avx2Engine final : public CollectionEngine {
     });
   }
 
-  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
-                                PictureRange range) override {
-    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
+  // Every draw of the run is made in vectors; a compare picks the draws of
+  // the range, and only those touch the marks. Nothing but the range's
+  // marks and the stack is written, so that threads can share the engine.
+  SAMMELBILDER_AVX2 uint64_t DrawsToCompleteRange(
+      uint32_t seed, uint32_t album_size, PictureRange range) override {
+    marks_.ClearRange(range.first, range.last);
+    uint32_t missing = range.last - range.first;
+    if (missing == 0) return 0;
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    // An unsigned compare of picture - first with the width, made signed by
+    // moving both by 2^31.
+    const __m256i first =
+        _mm256_set1_epi32(static_cast<int>(range.first + 0x80000000u));
+    const __m256i width =
+        _mm256_set1_epi32(static_cast<int>(missing ^ 0x80000000u));
+    StateGroup states(seed);
+    for (uint64_t drawn = 0;; drawn += kGroup) {
+      __m256i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      uint32_t hits = 0;
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m256i inside = _mm256_cmpgt_epi32(
+            width, _mm256_sub_epi32(group[v], first));
+        hits |= static_cast<uint32_t>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(inside)))
+                << (v * kLanes);
+      }
+      if (hits == 0) continue;
+      alignas(32) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; hits != 0; hits &= hits - 1) {
+        const uint32_t i = std::countr_zero(hits);
+        missing -= marks_.Mark(pictures[i]);
+        if (missing == 0) return drawn + i + 1;
+      }
+    }
   }
 
  private:

@@ -315,9 +315,38 @@ class Avx512Engine final : public CollectionEngine {
     });
   }
 
-  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
-                                PictureRange range) override {
-    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
+  // Every draw of the run is made in vectors; a compare into a mask picks
+  // the draws of the range, and only those touch the marks. Nothing but the
+  // range's marks and the stack is written, so that threads can share the
+  // engine.
+  SAMMELBILDER_AVX512 uint64_t DrawsToCompleteRange(
+      uint32_t seed, uint32_t album_size, PictureRange range) override {
+    marks_.ClearRange(range.first, range.last);
+    uint32_t missing = range.last - range.first;
+    if (missing == 0) return 0;
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    const __m512i first = _mm512_set1_epi32(static_cast<int>(range.first));
+    const __m512i width = _mm512_set1_epi32(static_cast<int>(missing));
+    StateGroup states(seed);
+    for (uint64_t drawn = 0;; drawn += kGroup) {
+      __m512i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      uint64_t hits = 0;
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v)
+        hits |= uint64_t{_mm512_cmplt_epu32_mask(
+                    _mm512_sub_epi32(group[v], first), width)}
+                << (v * kLanes);
+      if (hits == 0) continue;
+      alignas(64) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; hits != 0; hits &= hits - 1) {
+        const uint32_t i = std::countr_zero(hits);
+        missing -= marks_.Mark(pictures[i]);
+        if (missing == 0) return drawn + i + 1;
+      }
+    }
   }
 
  private:
