@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,6 +171,26 @@ class PosixPlatform final : public Platform {
     WriteDevice(STDERR_FILENO, reinterpret_cast<const uint8_t*>(bytes.data()),
                 bytes.size());
   }
+
+  unsigned UsableProcessorCount() override {
+    // A set of the default size covers 1024 processors; a larger machine
+    // needs a larger set, so grow it until the system accepts it.
+    for (int processors = CPU_SETSIZE; processors <= (1 << 20);
+         processors *= 2) {
+      cpu_set_t* set = CPU_ALLOC(processors);
+      if (set == nullptr) break;
+      const size_t size = CPU_ALLOC_SIZE(processors);
+      CPU_ZERO_S(size, set);
+      const int got = sched_getaffinity(0, size, set);
+      const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+      CPU_FREE(set);
+      if (got == 0) return count > 0 ? static_cast<unsigned>(count) : 1;
+      if (errno != EINVAL) break;
+    }
+    return 1;
+  }
+
+  bool StandardErrorIsTerminal() override { return isatty(STDERR_FILENO); }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Error numbers are GetLastError's, unchanged.
 #include <windows.h>
 
+#include <bit>
 #include <string>
 
 #include "console/command_line.h"
@@ -172,6 +173,22 @@ class Win32Platform final : public Platform {
   void WriteStandardError(std::string_view bytes) override {
     WriteDevice(StandardHandle(StandardStream::kError),
                 reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+
+  unsigned UsableProcessorCount() override {
+    DWORD_PTR process_mask = 0, system_mask = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask,
+                                &system_mask))
+      return 1;
+    const int count = std::popcount(static_cast<uintptr_t>(process_mask));
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+  }
+
+  // NUL is a character device too; only a console has a console mode.
+  bool StandardErrorIsTerminal() override {
+    DWORD mode;
+    return GetConsoleMode(AsHandle(StandardHandle(StandardStream::kError)),
+                          &mode) != 0;
   }
 };
 

@@ -100,6 +100,13 @@ class Platform {
   // `address` as an offset from the load address of the program's file.
   virtual uint32_t CodeOffset(const void* address) = 0;
   virtual void WriteStandardError(std::string_view bytes) = 0;
+
+  // The processors this process may run on (its affinity mask, which
+  // `taskset` or a job object narrows), at least 1.
+  virtual unsigned UsableProcessorCount() = 0;
+  // Whether standard error is a terminal (a console on Windows), where a
+  // progress line may be shown and erased again.
+  virtual bool StandardErrorIsTerminal() = 0;
 };
 
 // The implementation for the operating system this program was built for.

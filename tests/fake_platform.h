@@ -108,6 +108,10 @@ class FakePlatform : public Platform {
   void WriteStandardError(std::string_view bytes) override {
     standard_error += bytes;
   }
+  unsigned UsableProcessorCount() override { return usable_processors; }
+  bool StandardErrorIsTerminal() override { return error_is_terminal; }
+  unsigned usable_processors = 1;
+  bool error_is_terminal = false;
   std::string standard_error;
   std::vector<std::pair<uint32_t, std::string>> decoded;  // every DecodeBytes
 };
