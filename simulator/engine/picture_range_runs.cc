@@ -1,0 +1,63 @@
+#include "simulator/engine/picture_range_runs.h"
+
+#include <algorithm>
+
+#include "simulator/engine/run_end.h"
+#include "simulator/engine/worker_threads.h"
+
+namespace sammelbilder {
+
+std::vector<PictureRange> SplitAlbum(uint32_t album_size, unsigned count) {
+  constexpr uint64_t kAlignment = CollectionEngine::kRangeAlignment;
+  const uint64_t blocks = (uint64_t{album_size} + kAlignment - 1) / kAlignment;
+  const uint64_t ranges = std::clamp<uint64_t>(count, 1, blocks);
+  std::vector<PictureRange> split;
+  uint32_t first = 0;
+  for (uint64_t i = 1; i <= ranges; ++i) {
+    const uint64_t end_block = blocks * i / ranges;
+    const uint32_t last = static_cast<uint32_t>(
+        std::min<uint64_t>(end_block * kAlignment, album_size));
+    split.push_back({first, last});
+    first = last;
+  }
+  return split;
+}
+
+namespace {
+
+// The draws of the run from `seed` up to the one that completed the album:
+// the latest over the ranges.
+uint64_t CompletingDraw(CollectionEngine& engine, uint32_t seed,
+                        uint32_t album_size,
+                        const std::vector<PictureRange>& ranges,
+                        unsigned thread_count) {
+  std::vector<uint64_t> completing(ranges.size());
+  ParallelFor(thread_count, ranges.size(), [&](size_t i) {
+    completing[i] = engine.DrawsToCompleteRange(seed, album_size, ranges[i]);
+  });
+  return *std::max_element(completing.begin(), completing.end());
+}
+
+}  // namespace
+
+PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
+                                       uint32_t album_size, uint32_t pack_size,
+                                       uint64_t run_count, RandomSource& random,
+                                       unsigned thread_count,
+                                       std::atomic<uint64_t>* runs_done) {
+  const std::vector<PictureRange> ranges = SplitAlbum(album_size, thread_count);
+  RunWalk walk(random.seed(), run_count);
+  RunEnd end;
+  do {
+    const uint32_t seed = walk.seed();
+    end = EndOfRun(
+        seed, CompletingDraw(engine, seed, album_size, ranges, thread_count),
+        pack_size);
+    if (runs_done != nullptr)
+      runs_done->fetch_add(1, std::memory_order_relaxed);
+  } while (walk.Take(end.packs, end.seed_after));
+  random.set_seed(walk.seed());
+  return walk.statistics();
+}
+
+}  // namespace sammelbilder

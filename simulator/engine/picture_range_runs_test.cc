@@ -1,0 +1,125 @@
+#include "simulator/engine/picture_range_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <tuple>
+
+#include "simulator/engine/engine_paths.h"
+#include "tests/reference_engine.h"
+
+namespace sammelbilder {
+namespace {
+
+TEST(SplitAlbumTest, AlignedRangesThatCoverTheAlbum) {
+  const struct {
+    uint32_t album_size;
+    unsigned count;
+    size_t expected_ranges;
+  } cases[] = {
+      {1, 4, 1},         {63, 16, 1},         {64, 16, 1},       {65, 16, 2},
+      {640, 1, 1},       {640, 3, 3},         {640, 16, 10},     {1000, 7, 7},
+      {1 << 20, 16, 16}, {536870909, 16, 16}, {536870909, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string input = "album " + std::to_string(c.album_size) + ", " +
+                              std::to_string(c.count) + " ranges";
+    const std::vector<PictureRange> ranges = SplitAlbum(c.album_size, c.count);
+    ASSERT_EQ(ranges.size(), c.expected_ranges) << input;
+    uint32_t next = 0, narrowest = UINT32_MAX, widest = 0;
+    for (const PictureRange& range : ranges) {
+      EXPECT_EQ(range.first, next) << input;
+      EXPECT_EQ(range.first % CollectionEngine::kRangeAlignment, 0u) << input;
+      EXPECT_LT(range.first, range.last) << input;
+      next = range.last;
+      if (&range != &ranges.back()) {
+        narrowest = std::min(narrowest, range.last - range.first);
+        widest = std::max(widest, range.last - range.first);
+      }
+    }
+    EXPECT_EQ(next, c.album_size) << input;
+    // Whole blocks of 64 shared out evenly, the last range perhaps shorter.
+    if (ranges.size() > 2) {
+      EXPECT_LE(widest - narrowest, CollectionEngine::kRangeAlignment) << input;
+    }
+  }
+}
+
+using Variant = std::tuple<EnginePath, MarkLayout, unsigned>;
+
+class PictureRangeRunsTest : public testing::TestWithParam<Variant> {
+ protected:
+  void SetUp() override {
+    if (std::get<EnginePath>(GetParam()) == EnginePath::kAvx2 &&
+        !Avx2Available())
+      GTEST_SKIP() << "this processor has no AVX2";
+  }
+
+  // The runs walked by picture ranges give the reference's statistics and
+  // leave the random source where the reference leaves it.
+  void ExpectSameAsReference(uint32_t seed, uint32_t album_size,
+                             uint32_t pack_size, uint32_t run_count) {
+    auto [path, layout, thread_count] = GetParam();
+    auto engine = MakeCollectionEngine(album_size, path, layout);
+    RandomSource random, reference_random;
+    random.set_seed(seed);
+    reference_random.set_seed(seed);
+    std::atomic<uint64_t> runs_done{0};
+    const PackStatistics actual =
+        WalkRunsByPictureRanges(*engine, album_size, pack_size, run_count,
+                                random, thread_count, &runs_done);
+    const std::string input = "seed " + std::to_string(seed) + ", album " +
+                              std::to_string(album_size) + ", pack " +
+                              std::to_string(pack_size) + ", runs " +
+                              std::to_string(run_count);
+    EXPECT_EQ(actual, ReferenceSimulate(reference_random, album_size, pack_size,
+                                        run_count))
+        << input;
+    EXPECT_EQ(random.seed(), reference_random.seed()) << input;
+    EXPECT_EQ(runs_done, run_count) << input;
+  }
+};
+
+TEST_P(PictureRangeRunsTest, MatchesReferenceOnRandomInputs) {
+  std::mt19937 generator(std::get<unsigned>(GetParam()) * 7919 + 11);
+  std::uniform_int_distribution<uint32_t> any_seed;
+  std::uniform_real_distribution<double> exponent(0, std::log(4000.0));
+  for (int i = 0; i < 60; ++i) {
+    const uint32_t album_size =
+        std::max(1u, static_cast<uint32_t>(std::exp(exponent(generator))));
+    const uint32_t pack_size = std::uniform_int_distribution<uint32_t>(
+        1, 2 * album_size + 5)(generator);
+    const uint32_t run_count =
+        std::uniform_int_distribution<uint32_t>(1, 4)(generator);
+    ExpectSameAsReference(any_seed(generator), album_size, pack_size,
+                          run_count);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_P(PictureRangeRunsTest, MatchesReferenceAtRangeEdges) {
+  // Albums just around multiples of the range alignment, and one that
+  // splits into more ranges than there are threads.
+  for (uint32_t album_size : {63u, 64u, 65u, 127u, 128u, 129u, 64u * 7 + 1})
+    ExpectSameAsReference(album_size * 31, album_size, 3, 3);
+  ExpectSameAsReference(0, 2000, 1, 2);
+}
+
+std::string VariantName(const testing::TestParamInfo<Variant>& info) {
+  auto [path, layout, threads] = info.param;
+  return std::string(path == EnginePath::kAvx2 ? "Avx2" : "Portable") +
+         (layout == MarkLayout::kBits ? "Bits" : "Bytes") +
+         std::to_string(threads) + "Threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllVariants, PictureRangeRunsTest,
+    testing::Combine(testing::Values(EnginePath::kPortable, EnginePath::kAvx2),
+                     testing::Values(MarkLayout::kBytes, MarkLayout::kBits),
+                     testing::Values(1u, 2u, 3u, 7u)),
+    VariantName);
+
+}  // namespace
+}  // namespace sammelbilder
