@@ -1,11 +1,15 @@
 #include "simulator/collection.h"
 
+#include <atomic>
 #include <memory>
 #include <new>
 
 #include "console/errors.h"
 #include "simulator/engine/collection_engine.h"
+#include "simulator/engine/picture_range_runs.h"
+#include "simulator/progress_line.h"
 #include "simulator/report.h"
+#include "simulator/run_strategy.h"
 
 namespace sammelbilder {
 namespace {
@@ -19,9 +23,42 @@ std::unique_ptr<CollectionEngine> CreateEngine(int32_t album_size) {
   }
 }
 
+// Runs made in pieces of this many, so that a progress line can count them.
+constexpr uint64_t kRunsPerPiece = 4096;
+
+PackStatistics WalkRunsInPieces(CollectionEngine& engine, RandomSource& random,
+                                uint32_t album_size, uint32_t pack_size,
+                                uint64_t run_count,
+                                std::atomic<uint64_t>& runs_done) {
+  PackStatistics statistics;
+  while (statistics.run_count < run_count) {
+    const uint64_t piece =
+        std::min(kRunsPerPiece, run_count - statistics.run_count);
+    statistics.Append(engine.Simulate(random, album_size, pack_size, piece));
+    runs_done.fetch_add(piece, std::memory_order_relaxed);
+  }
+  return statistics;
+}
+
+PackStatistics WalkAllRuns(CollectionEngine& engine, RandomSource& random,
+                           uint32_t album_size, uint32_t pack_size,
+                           uint64_t run_count, unsigned thread_count,
+                           std::atomic<uint64_t>& runs_done) {
+  switch (ChooseRunStrategy(album_size, run_count, thread_count)) {
+    case RunStrategy::kPictureRanges:
+      return WalkRunsByPictureRanges(engine, album_size, pack_size, run_count,
+                                     random, thread_count, &runs_done);
+    case RunStrategy::kRunChain:
+    case RunStrategy::kOneThread:
+      break;
+  }
+  return WalkRunsInPieces(engine, random, album_size, pack_size, run_count,
+                          runs_done);
+}
+
 PackStatistics MakeRuns(CollectionEngine& engine, RandomSource& random,
                         int32_t album_size, int32_t pack_size,
-                        int32_t run_count) {
+                        int32_t run_count, const SimulationSetup& setup) {
   PackStatistics statistics;
   if (run_count <= 0) return statistics;
   if (album_size == 0) {
@@ -32,19 +69,29 @@ PackStatistics MakeRuns(CollectionEngine& engine, RandomSource& random,
   }
   // Packs that draw nothing would never complete the album.
   if (pack_size <= 0) Raise(RangeError());
-  return engine.Simulate(random, static_cast<uint32_t>(album_size),
-                         static_cast<uint32_t>(pack_size),
-                         static_cast<uint32_t>(run_count));
+  std::atomic<uint64_t> runs_done{0};
+  std::unique_ptr<ProgressLine> progress;
+  if (setup.progress_platform != nullptr)
+    progress = std::make_unique<ProgressLine>(
+        *setup.progress_platform, static_cast<uint64_t>(run_count), runs_done);
+  try {
+    return WalkAllRuns(engine, random, static_cast<uint32_t>(album_size),
+                       static_cast<uint32_t>(pack_size),
+                       static_cast<uint64_t>(run_count), setup.thread_count,
+                       runs_done);
+  } catch (const std::bad_alloc&) {
+    Raise(EOutOfMemory());
+  }
 }
 
 }  // namespace
 
 void SimulateCollection(Console& console, RandomSource& random,
                         int32_t album_size, int32_t pack_size,
-                        int32_t run_count) {
+                        int32_t run_count, const SimulationSetup& setup) {
   std::unique_ptr<CollectionEngine> engine = CreateEngine(album_size);
   PackStatistics statistics =
-      MakeRuns(*engine, random, album_size, pack_size, run_count);
+      MakeRuns(*engine, random, album_size, pack_size, run_count, setup);
   WriteReport(console, statistics, run_count);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/platform.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -13,12 +14,20 @@ namespace sammelbilder {
 // picture plus an 8-byte header may not pass 2147483647 bytes.
 inline constexpr int32_t kLargestAlbum = 536870909;
 
+// How the runs are made; the report is the same for every setup.
+struct SimulationSetup {
+  unsigned thread_count = 1;
+  // Where a progress line may be shown during long work; none when null.
+  Platform* progress_platform = nullptr;
+};
+
 // Raises ERangeError for a negative or too large album, for an empty album
 // that would be drawn from, and for packs that draw nothing while runs are
 // asked for (such a run would never end); EOutOfMemory when the marks cannot
-// be had; and whatever the report raises.
+// be had, before any run, or when memory is refused on the way; and
+// whatever the report raises.
 void SimulateCollection(Console& console, RandomSource& random,
                         int32_t album_size, int32_t pack_size,
-                        int32_t run_count);
+                        int32_t run_count, const SimulationSetup& setup = {});
 
 }  // namespace sammelbilder

@@ -63,8 +63,11 @@ void RunErrorScope(Platform& platform, Console& console, int argc,
     Inputs inputs =
         ObtainInputs(console, platform.CommandLineArguments(argc, argv));
     RandomSource random;
+    // Every processor the process may use; the report is the same for any
+    // number of them.
+    const SimulationSetup setup{platform.UsableProcessorCount(), &platform};
     SimulateCollection(console, random, inputs.album_size, inputs.pack_size,
-                       inputs.run_count);
+                       inputs.run_count, setup);
   } catch (const Exception& error) {
     WriteErrorReport(console, error.ClassName(), error.Message());
   } catch (const std::bad_alloc&) {

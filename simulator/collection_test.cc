@@ -1,0 +1,86 @@
+#include "simulator/collection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "simulator/report.h"
+#include "simulator/run_strategy.h"
+#include "tests/fake_platform.h"
+#include "tests/reference_engine.h"
+
+namespace sammelbilder {
+namespace {
+
+struct Outcome {
+  std::string report;
+  uint32_t seed_after;
+};
+
+Outcome Simulate(int32_t album_size, int32_t pack_size, int32_t run_count,
+                 unsigned thread_count) {
+  FakePlatform platform;
+  Console console(platform);
+  RandomSource random;
+  SimulateCollection(console, random, album_size, pack_size, run_count,
+                     {thread_count, &platform});
+  console.WritePendingOutput();
+  EXPECT_EQ(platform.standard_error, "") << "standard error is no terminal";
+  return {platform.Written(), random.seed()};
+}
+
+std::string ExpectedReport(const PackStatistics& s, int32_t run_count) {
+  return "Ergebnis:\r\nMinimale Anzahl an Packungen: " +
+         std::to_string(s.min_packs) +
+         "\r\nMaximale Anzahl an Packungen: " + std::to_string(s.max_packs) +
+         "\r\nDurchschnitt: " +
+         std::to_string(RoundedAverage(s.total_packs, run_count)) + "\r\n";
+}
+
+// Every thread count gives the report of one sequential walk, and leaves
+// the random state where that walk leaves it.
+TEST(SimulateCollectionTest, SameReportForAnyThreadCount) {
+  const struct {
+    int32_t album_size, pack_size, run_count;
+  } cases[] = {{640, 5, 100}, {10, 5, 5000}, {1, 7, 3}, {3000, 1, 7}};
+  for (const auto& c : cases) {
+    RandomSource reference_random;
+    const PackStatistics expected = ReferenceSimulate(
+        reference_random, c.album_size, c.pack_size, c.run_count);
+    for (unsigned threads : {1u, 2u, 3u, 7u}) {
+      const Outcome outcome =
+          Simulate(c.album_size, c.pack_size, c.run_count, threads);
+      const std::string input = std::to_string(c.album_size) + " " +
+                                std::to_string(c.pack_size) + " " +
+                                std::to_string(c.run_count) + ", " +
+                                std::to_string(threads) + " threads";
+      EXPECT_EQ(outcome.report, ExpectedReport(expected, c.run_count)) << input;
+      EXPECT_EQ(outcome.seed_after, reference_random.seed()) << input;
+    }
+  }
+}
+
+TEST(ChooseRunStrategyTest, ByAlbumRunsAndThreads) {
+  const struct {
+    uint32_t album_size;
+    uint64_t run_count;
+    unsigned threads;
+    RunStrategy strategy;
+  } cases[] = {
+      {640, 900000, 1, RunStrategy::kOneThread},
+      {536870909, 1, 1, RunStrategy::kOneThread},
+      {640, 900000, 16, RunStrategy::kRunChain},
+      {10, 2147483647, 2, RunStrategy::kRunChain},
+      {640, 3, 16, RunStrategy::kOneThread},
+      {kPictureRangeAlbum - 1, 20, 16, RunStrategy::kOneThread},
+      {kPictureRangeAlbum, 1, 16, RunStrategy::kPictureRanges},
+      {536870909, 2, 2, RunStrategy::kPictureRanges},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseRunStrategy(c.album_size, c.run_count, c.threads),
+              c.strategy)
+        << c.album_size << " " << c.run_count << " " << c.threads;
+}
+
+}  // namespace
+}  // namespace sammelbilder
