@@ -87,6 +87,15 @@ std::vector<std::string> CommandLine(const Invocation& invocation) {
     words = {"/bin/sh", "-c", "ulimit " + invocation.limits + " && exec \"$@\"",
              "sh"};
   }
+  if (invocation.process_limit != 0) {
+    const std::string limit = std::to_string(invocation.process_limit);
+    words.insert(words.end(), {"prlimit", "--nproc=" + limit + ":" + limit});
+  }
+  if (!invocation.user_id.empty()) {
+    words.insert(words.end(),
+                 {"setpriv", "--reuid=" + invocation.user_id,
+                  "--regid=" + invocation.user_id, "--clear-groups"});
+  }
   std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
   if (!launcher.empty()) words.push_back(launcher);
   std::string program = invocation.program;
@@ -155,6 +164,10 @@ Outcome RunProgram(const Invocation& invocation) {
   sigset_t default_signals;
   sigemptyset(&default_signals);
   sigaddset(&default_signals, SIGPIPE);
+  // Interrupts too: a test runner started in the background of a shell
+  // ignores them, and the program would inherit that.
+  sigaddset(&default_signals, SIGINT);
+  sigaddset(&default_signals, SIGTERM);
   posix_spawnattr_setsigdefault(&attributes, &default_signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_t actions;
@@ -222,6 +235,14 @@ Outcome RunProgram(const Invocation& invocation) {
   posix_spawnattr_destroy(&attributes);
   for (int fd : close_in_parent) close(fd);
 
+  std::thread signaller;
+  if (invocation.signal != 0) {
+    signaller = std::thread([pid, &invocation] {
+      std::this_thread::sleep_for(
+          std::chrono::milliseconds(invocation.signal_delay_ms));
+      kill(pid, invocation.signal);
+    });
+  }
   std::thread feeder([fd = input_pipe[1], &invocation] {
     if (invocation.before_input) invocation.before_input();
     if (fd >= 0) Feed(fd, invocation.input, invocation.input_byte_pause_ms);
@@ -235,7 +256,9 @@ Outcome RunProgram(const Invocation& invocation) {
   int status = 0;
   waitpid(pid, &status, 0);
   feeder.join();
+  if (signaller.joinable()) signaller.join();
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (!output_path.empty()) outcome.output = ReadFile(output_path);
   outcome.error = ProgramError(error_path);
   for (const std::string& path : {input_path, output_path, error_path})
@@ -299,7 +322,8 @@ bool WaitForText(int master, std::string& screen, const std::string& expect) {
 }
 
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
-                      const std::vector<Exchange>& dialogue) {
+                      const std::vector<Exchange>& dialogue,
+                      bool error_on_terminal) {
   int master, slave;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
     throw std::runtime_error("openpty failed");
@@ -314,8 +338,12 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_adddup2(&actions, slave, 1);
   posix_spawn_file_actions_addclose(&actions, master);
   std::string error_path = TemporaryPath("err");
-  posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(),
-                                   O_WRONLY | O_TRUNC, 0);
+  if (error_on_terminal) {
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(),
+                                     O_WRONLY | O_TRUNC, 0);
+  }
   Invocation invocation;
   invocation.arguments = arguments;
   pid_t pid = Spawn(CommandLine(invocation), actions, nullptr);
@@ -334,6 +362,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   close(master);
   outcome.output = ShownText(outcome.output);
   outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   outcome.error = ProgramError(error_path);
   unlink(error_path.c_str());
   return outcome;

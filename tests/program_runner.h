@@ -39,12 +39,22 @@ struct Invocation {
   // Runs in the feeding thread after the program started, before the input
   // is written.
   std::function<void()> before_input = nullptr;
+  // When not empty, the program runs under this user and group id with no
+  // supplementary groups, allowed at most `process_limit` processes and
+  // threads of that user at once, when that is not 0 (root has no limit).
+  std::string user_id = "";
+  int process_limit = 0;
+  // When not 0, this signal is sent to the program `signal_delay_ms`
+  // milliseconds after it started.
+  int signal = 0;
+  int signal_delay_ms = 0;
 };
 
 struct Outcome {
   std::string output;  // standard output, byte for byte
   std::string error;   // standard error, byte for byte
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when a signal ended the program
+  int signal = 0;      // the signal that ended it, if one did
 };
 
 Outcome RunProgram(const Invocation& invocation);
@@ -56,11 +66,13 @@ struct Exchange {
   std::string answer;
 };
 
-// Runs the program with a raw terminal as standard input and output and
-// goes through the dialogue; the outcome holds everything the terminal
-// showed. A step whose text never appears ends the dialogue early.
+// Runs the program with a raw terminal as standard input and output (and
+// standard error, when `error_on_terminal`) and goes through the dialogue;
+// the outcome holds everything the terminal showed. A step whose text never
+// appears ends the dialogue early.
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
-                      const std::vector<Exchange>& dialogue);
+                      const std::vector<Exchange>& dialogue,
+                      bool error_on_terminal = false);
 
 // The file of the program under test (SAMMELBILDER_PROGRAM).
 std::string ProgramUnderTest();

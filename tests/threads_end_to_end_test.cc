@@ -1,0 +1,151 @@
+// The program on all its threads, run as a user runs it: the progress line
+// on a terminal, threads and memory that the system refuses, and signals
+// during long work.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/program_runner.h"
+
+namespace sammelbilder {
+namespace {
+
+using testing_support::Invocation;
+using testing_support::Outcome;
+using testing_support::RunOnTerminal;
+using testing_support::RunProgram;
+using testing_support::TargetIsWindows;
+
+// Long enough on every build that a progress line is due, short enough for
+// a test: a few seconds on one core.
+const std::vector<std::string> kLongWork = {"1000000", "5", "30"};
+
+// The lines a terminal shows for `bytes`, trailing blanks dropped: a
+// carriage return goes back to the line's start, where later characters
+// overwrite earlier ones; a line feed goes down a line. Counts characters,
+// not bytes, of UTF-8.
+std::vector<std::string> ScreenLines(const std::string& bytes) {
+  std::vector<std::u32string> lines(1);
+  size_t column = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if ((c & 0xC0) != 0x80) {  // continuation bytes join their lead
+      std::u32string& line = lines.back();
+      if (line.size() <= column) line.resize(column + 1, U' ');
+      line[column++] = c;
+    }
+  }
+  std::vector<std::string> shown;
+  for (std::u32string& line : lines) {
+    while (!line.empty() && line.back() == U' ') line.pop_back();
+    shown.push_back(std::string(line.begin(), line.end()));
+  }
+  return shown;
+}
+
+TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
+  if (TargetIsWindows()) GTEST_SKIP() << "the console has no pseudo-terminal";
+  const Outcome plain = RunProgram({kLongWork, "\n"});
+  ASSERT_EQ(plain.exit_code, 0);
+  ASSERT_NE(plain.output.find("Durchschnitt: "), std::string::npos);
+
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome shown = RunOnTerminal(kLongWork, {{plain.output, "\n"}}, true);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(shown.exit_code, 0);
+  // The screen ends with exactly the report: the progress line, if any,
+  // was erased, and the report was written over its blank line.
+  EXPECT_EQ(ScreenLines(shown.output), ScreenLines(plain.output));
+  const bool progress_shown =
+      shown.output.find("\rSimulation: ") != std::string::npos;
+  if (elapsed > std::chrono::milliseconds(1500)) {
+    EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
+    EXPECT_NE(shown.output.find(" von 30 L\xC3\xA4ufen fertig ("),
+              std::string::npos);
+  }
+  if (elapsed < std::chrono::milliseconds(900)) {
+    EXPECT_FALSE(progress_shown);
+  }
+}
+
+TEST(ThreadsEndToEndTest, NothingOnStandardErrorWhenItIsNoTerminal) {
+  const Outcome outcome = RunProgram({kLongWork, "\n"});
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.output.rfind("Ergebnis:\r\n", 0), 0u);
+}
+
+// Inputs walked on many threads: many runs of a small album, and runs of a
+// large album split by picture ranges.
+const std::vector<std::vector<std::string>> kManyThreadInputs = {
+    {"640", "5", "3000"}, {"8388608", "3", "1"}};
+
+TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
+  if (TargetIsWindows()) GTEST_SKIP() << "no process limits under Wine";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  for (const std::vector<std::string>& arguments : kManyThreadInputs) {
+    const Outcome plain = RunProgram({arguments, "\n"});
+    Invocation refused{arguments, "\n"};
+    // A user of its own, allowed one process: the program itself, and no
+    // thread besides it.
+    refused.user_id = std::to_string(60000 + getpid() % 5000);
+    refused.process_limit = 1;
+    const Outcome outcome = RunProgram(refused);
+    EXPECT_EQ(outcome.output, plain.output) << arguments[0];
+    EXPECT_EQ(outcome.error, "") << arguments[0];
+    EXPECT_EQ(outcome.exit_code, 0) << arguments[0];
+  }
+}
+
+// Whatever the limit on the address space, the program gives the report or
+// the out-of-memory line, and never ends any other way.
+TEST(ThreadsEndToEndTest, RefusedMemoryOnManyThreadsGivesOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+#endif
+  if (TargetIsWindows()) GTEST_SKIP() << "no address-space limit under Wine";
+  for (const std::vector<std::string>& arguments : kManyThreadInputs) {
+    const Outcome plain = RunProgram({arguments, "\n"});
+    for (int megabytes = 8; megabytes <= 160; megabytes += 19) {
+      Invocation limited{arguments, "\n"};
+      limited.limits = "-v " + std::to_string(megabytes * 1024);
+      const Outcome outcome = RunProgram(limited);
+      const std::string input =
+          arguments[0] + " under " + std::to_string(megabytes) + " MB";
+      if (outcome.output != plain.output) {
+        EXPECT_EQ(outcome.output, "EOutOfMemory: Zu wenig Arbeitsspeicher\r\n")
+            << input;
+      }
+      EXPECT_EQ(outcome.error, "") << input;
+      EXPECT_EQ(outcome.exit_code, 0) << input;
+    }
+  }
+}
+
+TEST(ThreadsEndToEndTest, SignalDuringLongWorkEndsTheProcessAtOnce) {
+  if (TargetIsWindows()) GTEST_SKIP() << "no POSIX signals under Wine";
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    Invocation interrupted{{"536870909", "1", "1"}, "\n"};
+    interrupted.signal = signal_number;
+    interrupted.signal_delay_ms = 300;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = RunProgram(interrupted);
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(20));
+    EXPECT_EQ(outcome.signal, signal_number);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.error, "");
+  }
+}
+
+}  // namespace
+}  // namespace sammelbilder
