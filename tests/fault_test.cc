@@ -212,20 +212,28 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "NonBlocking" : "Blocking");
     });
 
-// A million blank lines (of 31 blanks each, 32 MB) before the answers are
-// passed over piece by piece: on Linux within an address space of 32 MiB,
-// which the input alone would fill.
+// Whether the program's address space can be limited to 32 MiB: not under
+// Wine, which needs more to start at all, nor under a sanitizer, whose
+// shadow memory needs more.
+bool AddressSpaceCanBeLimited() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return false;
+#endif
+  return !TargetIsWindows();
+}
+
+// A million blank lines before the answers are passed over piece by piece.
+// Where the address space can be limited to 32 MiB, each line holds 31
+// blanks, so that the input alone would fill that space.
 TEST(FaultMatrixTest, AMillionBlankLinesBeforeTheAnswers) {
+  bool bounded = AddressSpaceCanBeLimited();
+  std::string line = bounded ? std::string(31, ' ') + "\n" : "\n";
   std::string input;
-  input.reserve(32 * 1000000 + 16);
-  for (int line = 0; line < 1000000; ++line)
-    input.append(std::string(31, ' ') + "\n");
+  input.reserve(line.size() * 1000000 + 16);
+  for (int i = 0; i < 1000000; ++i) input += line;
   input += "10\n5\n10\n\n";
   Invocation invocation{{}, input};
-#if !defined(__SANITIZE_ADDRESS__)
-  // Wine needs more address space than that to start at all.
-  if (!TargetIsWindows()) invocation.limits = "-v " + std::to_string(32 * 1024);
-#endif
+  if (bounded) invocation.limits = "-v " + std::to_string(32 * 1024);
   Outcome outcome = RunProgram(invocation);
   EXPECT_EQ(outcome.output, Out(kPrompts + Report("4", "9", "6")));
   EXPECT_EQ(outcome.error, "");
