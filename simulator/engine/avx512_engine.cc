@@ -282,9 +282,22 @@ class FewMissing {
 constexpr uint32_t kSmallAlbum = 64;
 
 // Below this many missing pictures, looking every draw up in the tables is
-// cheaper than marking every draw.
+// cheaper than marking every draw: up to 12, and up to 64 where that still
+// makes a hit in a group of draws rare.
 constexpr uint32_t kFewMissing = 12;
-static_assert(kFewMissing <= FewMissing::kCapacity);
+constexpr uint32_t kMostFewMissing = 64;
+static_assert(kMostFewMissing <= FewMissing::kCapacity);
+
+uint32_t FewMissingFor(uint32_t album_size) {
+  return std::clamp<uint32_t>(album_size / 1024, kFewMissing, kMostFewMissing);
+}
+
+// Below one in this many pictures missing, a draw rarely finds a new one,
+// and the marks are only read for most draws. Bit marks are then tested in
+// vectors, which pays as soon as fewer than half are missing; byte marks
+// one at a time, which pays only when nearly all are marked.
+constexpr uint32_t kSparseShareOfBits = 2;
+constexpr uint32_t kSparseShareOfBytes = 32;
 
 // Byte marks of albums up to this size are set by stores alone and counted
 // by a sweep over the whole album after each block of draws.
@@ -351,6 +364,8 @@ class Avx512Engine final : public CollectionEngine {
 
  private:
   static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
+  static constexpr uint32_t kSparseShare =
+      kCanSweep ? kSparseShareOfBytes : kSparseShareOfBits;
 
   SAMMELBILDER_AVX512 uint64_t DrawsToComplete(uint32_t seed,
                                                uint32_t album_size) {
@@ -361,7 +376,8 @@ class Avx512Engine final : public CollectionEngine {
     uint64_t drawn = 0;
     const bool swept = kCanSweep && album_size <= kSweptAlbums;
     const uint32_t block = BlockSize(album_size, swept);
-    while (missing > kFewMissing) {
+    const uint32_t few_missing = FewMissingFor(album_size);
+    while (missing > few_missing) {
       const BlockOutcome outcome =
           MarkNextBlock(seed, block, missing, album_size, swept);
       if (outcome.completing_draw != 0) return drawn + outcome.completing_draw;
@@ -419,6 +435,8 @@ class Avx512Engine final : public CollectionEngine {
         marks_.Restore(album_size);
       }
     }
+    if (uint64_t{missing} * kSparseShare < album_size)
+      return MarkSparseBlock(seed, count, missing, album_size);
     // Fewer draws than pictures missing cannot complete the album, so only
     // the number still missing matters. Bits are marked straight from the
     // registers; bytes, whose marking has no chain through a word, are
@@ -432,6 +450,69 @@ class Avx512Engine final : public CollectionEngine {
     }
     ScaleDraws(seed, album_size, count);
     return MarkBlock(count, missing);
+  }
+
+  // Marks the `count` draws after `seed` while only a small share of the
+  // album is missing: nearly every draw finds its picture marked, so the
+  // marks are only read, and written for the rare draw that is new.
+  SAMMELBILDER_AVX512 BlockOutcome MarkSparseBlock(uint32_t seed,
+                                                   uint32_t count,
+                                                   uint32_t missing,
+                                                   uint32_t album_size) {
+    if constexpr (!kCanSweep) {
+      return MarkSparseBits(seed, count, missing, album_size);
+    }
+    // The draws after the completing one are visited too, and may mark
+    // pictures, which no longer matters.
+    uint32_t drawn = 0, completing_draw = 0;
+    ForEachPicture(seed, album_size, count, [&](uint32_t picture) {
+      ++drawn;
+      if (marks_.Marked(picture)) [[likely]]
+        return;
+      marks_.Mark(picture);
+      if (--missing == 0) completing_draw = drawn;
+    });
+    return {missing, completing_draw};
+  }
+
+  // MarkSparseBlock for bit marks: the words of sixteen draws are gathered
+  // at once and tested in the vector, and only the draws of pictures not
+  // yet marked leave it.
+  SAMMELBILDER_AVX512 BlockOutcome MarkSparseBits(uint32_t seed,
+                                                  uint32_t count,
+                                                  uint32_t missing,
+                                                  uint32_t album_size) {
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i bit_of_word = _mm512_set1_epi32(31);
+    const void* const words = marks_.words();
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m512i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      uint64_t unmarked = 0;
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m512i word = _mm512_i32gather_epi32(
+            _mm512_srli_epi32(group[v], 5), words, 4);
+        const __m512i bit =
+            _mm512_sllv_epi32(one, _mm512_and_si512(group[v], bit_of_word));
+        unmarked |= uint64_t{_mm512_testn_epi32_mask(word, bit)}
+                    << (v * kLanes);
+      }
+      if (unmarked == 0) [[likely]]
+        continue;
+      alignas(64) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; unmarked != 0; unmarked &= unmarked - 1) {
+        const uint32_t j = std::countr_zero(unmarked);
+        // A picture drawn twice in the group is new only the first time.
+        if (marks_.Mark(pictures[j]) != 0 && --missing == 0)
+          return {0, i + j + 1};
+      }
+    }
+    return {missing, 0};
   }
 
   // Visits the pictures of the `count` draws after `seed` (whole groups) in

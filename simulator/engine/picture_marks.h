@@ -30,6 +30,8 @@ class ByteMarks {
     std::fill(marks_.data() + first, marks_.data() + last, uint8_t{0});
   }
 
+  bool Marked(uint32_t picture) const { return marks_[picture] != 0; }
+
   // Marks `picture`; 1 when it had not been marked before, else 0.
   uint32_t Mark(uint32_t picture) {
     const uint32_t was_marked = marks_[picture];
@@ -112,6 +114,14 @@ class BitMarks {
     std::fill(words_.data() + first / 64, words_.data() + WordsFor(last),
               uint64_t{0});
   }
+
+  bool Marked(uint32_t picture) const {
+    return (words_[picture / 64] >> (picture % 64)) & 1;
+  }
+
+  // The words, for engines that gather them with vector instructions: on a
+  // little-endian machine picture p is bit p % 32 of 32-bit word p / 32.
+  const uint64_t* words() const { return words_.data(); }
 
   uint32_t Mark(uint32_t picture) {
     uint64_t& word = words_[picture / 64];
