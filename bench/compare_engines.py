@@ -4,11 +4,14 @@
 Builds, with the project's Release flags, the program (sammelbilder), the
 engine alone (engine_program), the reference algorithm (reference_program)
 and the floor (floor_program, which only makes and scales as many draws as
-the engine's runs consumed), times each input with hyperfine, checks that
-engine and reference agree, measures peak memory with /usr/bin/time -v and
-prints the ratios next to the targets.
+the engine's runs consumed, with the widest vectors the processor has),
+times each input with hyperfine, checks that engine and reference agree,
+measures peak memory with /usr/bin/time -v and prints the ratios next to the
+targets. Every timed process is pinned to one processor (--cpu, default 2)
+by taskset, so that the figures are per core; --cpu -1 leaves them free.
 
-  bench/compare_engines.py [--runs N] [--skip-build] [--quick]
+  bench/compare_engines.py [--runs N] [--cpu N] [--skip-build] [--quick]
+  bench/compare_engines.py --markdown   # also prints the README's table
 
 Where the reference takes hours (its completeness scan after every pack is
 quadratic in the album size), it is timed on a smaller album and scaled by
@@ -32,10 +35,29 @@ INPUTS = [
     (640, 5, 100000, None),
     (640, 5, 1000000, None),
     (10, 5, 10000000, None),
+    (2, 1, 100000000, None),
+    (1, 5, 100000000, None),
     (100000, 5, 20, None),
     (1000000, 5, 1, None),
     (5000000, 1, 3, 100000),
 ]
+
+# The per-core targets: input, largest program/floor.
+FLOOR_TARGETS = [
+    ("640 5 1000000", 3.0),
+    ("10 5 10000000", 4.0),
+    ("2 1 100000000", 10.0),
+    ("5000000 1 3", 5.0),
+]
+
+# The processor every timed process is pinned to, or None.
+PINNED_CPU = None
+
+
+def pinned(command):
+    if PINNED_CPU is None:
+        return command
+    return ["taskset", "-c", str(PINNED_CPU), *command]
 
 
 def build():
@@ -53,7 +75,7 @@ def program(name):
 
 
 def output_of(command):
-    return subprocess.run(command, check=True, capture_output=True,
+    return subprocess.run(pinned(command), check=True, capture_output=True,
                           text=True, stdin=subprocess.DEVNULL).stdout
 
 
@@ -63,7 +85,7 @@ def median_seconds(command, runs):
         warmup = ["--warmup", "1"] if runs > 1 else []
         subprocess.run(["hyperfine", "-N", "--runs", str(runs), *warmup,
                         "--export-json", report.name, "--",
-                        " ".join(command)],
+                        " ".join(pinned(command))],
                        check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         return json.load(open(report.name))["results"][0]["median"]
@@ -96,7 +118,7 @@ def compare(album, pack, runs, reference_album, repeats):
         row["agree"] = "yes" if reference == engine else "NO"
         row["reference"] = median_seconds(
             [program("reference_program"), *args],
-            1 if draws > 1e9 or album >= 100000 else 3)
+            1 if draws > 1e8 or album >= 100000 else 3)
         row["note"] = "measured"
     else:
         small = [str(reference_album), str(pack), str(runs)]
@@ -121,12 +143,20 @@ def main():
     parser.add_argument("--skip-build", action="store_true")
     parser.add_argument("--quick", action="store_true",
                         help="only the first two inputs")
+    parser.add_argument("--cpu", type=int, default=2,
+                        help="processor to pin every timed process to "
+                        "(default 2; -1: not pinned)")
+    parser.add_argument("--markdown", action="store_true",
+                        help="also print the table as the README shows it")
     options = parser.parse_args()
+    global PINNED_CPU
+    PINNED_CPU = None if options.cpu < 0 else options.cpu
     if not options.skip_build:
         build()
     model = re.search(r"Model name:\s*(.*)", output_of(["lscpu"]))
     print(f"machine: {model.group(1) if model else 'unknown'}, "
-          f"{os.cpu_count()} logical processors")
+          f"{os.cpu_count()} logical processors; timed on "
+          f"{'processor ' + str(PINNED_CPU) if PINNED_CPU is not None else 'all of them'}")
     print(f"times: median of {options.runs} hyperfine runs, in seconds\n")
     header = (f"{'input':<18}{'draws':>14}{'program':>10}{'engine':>10}"
               f"{'floor':>10}{'reference':>12}{'prog/floor':>12}"
@@ -152,8 +182,11 @@ def main():
     print("\ntargets:")
     by_input = {row["input"]: row for row in rows}
     checks = [
-        ("640 5 1000000", "program/floor <= 2.0",
-         lambda r: r["program"] / r["floor"], lambda v: v <= 2.0),
+        (key, f"program/floor <= {limit}",
+         lambda r: r["program"] / r["floor"],
+         lambda v, limit=limit: v <= limit)
+        for key, limit in FLOOR_TARGETS
+    ] + [
         ("640 5 1000000", "reference/program >= 50",
          lambda r: r["reference"] / r["program"], lambda v: v >= 50),
         ("1000000 5 1", "reference/program >= 1000",
@@ -166,6 +199,24 @@ def main():
                   f"{'met' if met(value) else 'MISSED'}")
     print(f"  peak memory < 100 MiB: {kilobytes / 1024:.1f} MiB "
           f"{'met' if kilobytes < 100 * 1024 else 'MISSED'}")
+    if options.markdown:
+        print_markdown(rows)
+
+
+def print_markdown(rows):
+    """The table of the README's Performance section."""
+    print("\n| input | draws | program | floor | reference "
+          "| program/floor | reference/program |")
+    print("|---|---|---|---|---|---|---|")
+    for row in rows:
+        extrapolated = row["note"] != "measured"
+        reference = (f"{row['reference']:.0f} (extrapolated)" if extrapolated
+                     else f"{row['reference']:.2f}")
+        speedup = (f"{row['reference'] / row['program']:.0f}"
+                   + (" (extrapolated)" if extrapolated else ""))
+        print(f"| {row['input']} | {row['draws']} | {row['program']:.3f} "
+              f"| {row['floor']:.3f} | {reference} "
+              f"| {row['program'] / row['floor']:.2f} | {speedup} |")
 
 
 if __name__ == "__main__":
