@@ -138,6 +138,18 @@ SAMMELBILDER_AVX2 void FillStreamDraws(uint32_t seed, uint32_t album_size,
   }
 }
 
+// The packs of a block: drawn in vectors, folded into packs one by one.
+SAMMELBILDER_AVX2 void FillStreamPacks(uint32_t seed, uint32_t album_size,
+                                       uint32_t pack_size, uint32_t pack_count,
+                                       DrawBlock& block) {
+  if (pack_size == 1)
+    return FillStreamDraws(seed, album_size, pack_count, block.pack_states,
+                           block.pack_kept);
+  FillStreamDraws(seed, album_size, pack_count * pack_size, block.states,
+                  block.kept);
+  FoldDrawsIntoPacks(block, pack_size, pack_count);
+}
+
 SAMMELBILDER_AVX2 void StorePictures(const __m256i pictures[kVectors],
                                      uint32_t* out) {
   SAMMELBILDER_UNROLL_VECTORS
@@ -366,7 +378,7 @@ class Avx2Engine final : public CollectionEngine {
                 RunWalk& walk) override {
     if (WalksAsStream(album_size, pack_size))
       return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
-                                  FillStreamDraws);
+                                  FillStreamPacks);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });

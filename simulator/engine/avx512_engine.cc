@@ -82,17 +82,20 @@ class StateGroup {
                                     increment);
   }
 
-  // The pictures drawn: the upper halves of album_size * state.
+  // The pictures drawn.
   SAMMELBILDER_AVX512 void Pictures(__m512i album_size,
                                     __m512i pictures[kVectors]) const {
     SAMMELBILDER_UNROLL_VECTORS
-    for (uint32_t v = 0; v < kVectors; ++v) {
-      const __m512i even = _mm512_mul_epu32(states_[v], album_size);
-      const __m512i odd =
-          _mm512_mul_epu32(_mm512_srli_epi64(states_[v], 32), album_size);
-      pictures[v] =
-          _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
-    }
+    for (uint32_t v = 0; v < kVectors; ++v)
+      pictures[v] = Scale(states_[v], album_size);
+  }
+
+  // The upper halves of album_size * state.
+  SAMMELBILDER_AVX512 static __m512i Scale(__m512i states, __m512i album_size) {
+    const __m512i even = _mm512_mul_epu32(states, album_size);
+    const __m512i odd =
+        _mm512_mul_epu32(_mm512_srli_epi64(states, 32), album_size);
+    return _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
   }
 
   SAMMELBILDER_AVX512 void Store(uint32_t* out) const {
@@ -138,6 +141,123 @@ SAMMELBILDER_AVX512 void FillStreamDraws(uint32_t seed, uint32_t album_size,
     }
     group.Advance();
   }
+}
+
+// Removes the pictures of a vector of draws from the masks of their lanes,
+// held as two vectors of eight 64-bit masks.
+SAMMELBILDER_AVX512 void RemovePictures(__m512i pictures, __m512i& low_kept,
+                                        __m512i& high_kept) {
+  const __m512i one = _mm512_set1_epi64(1);
+  const __m512i low = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pictures));
+  const __m512i high =
+      _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pictures, 1));
+  low_kept = _mm512_andnot_si512(_mm512_sllv_epi64(one, low), low_kept);
+  high_kept = _mm512_andnot_si512(_mm512_sllv_epi64(one, high), high_kept);
+}
+
+// The masks of the pictures not drawn of sixteen lanes: for albums of up to
+// 32 pictures one vector of 32-bit masks, else two of 64-bit masks.
+template <bool kNarrow>
+class LaneMasks {
+ public:
+  SAMMELBILDER_AVX512 LaneMasks()
+      : low_(_mm512_set1_epi64(-1)), high_(_mm512_set1_epi64(-1)) {}
+
+  SAMMELBILDER_AVX512 void Remove(__m512i pictures) {
+    if constexpr (kNarrow) {
+      low_ = _mm512_andnot_si512(
+          _mm512_sllv_epi32(_mm512_set1_epi32(1), pictures), low_);
+    } else {
+      RemovePictures(pictures, low_, high_);
+    }
+  }
+
+  // The sixteen masks as 64-bit words (the upper halves of narrow masks 0:
+  // no picture lies there).
+  SAMMELBILDER_AVX512 void Store(uint64_t* out) const {
+    if constexpr (kNarrow) {
+      _mm512_store_si512(out,
+                         _mm512_cvtepu32_epi64(_mm512_castsi512_si256(low_)));
+      _mm512_store_si512(
+          out + 8, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(low_, 1)));
+    } else {
+      _mm512_store_si512(out, low_);
+      _mm512_store_si512(out + 8, high_);
+    }
+  }
+
+ private:
+  __m512i low_, high_;
+};
+
+// The packs of a block with one pack per lane: lane j of vector v follows
+// pack 16v + j of each group of 64 packs through its draws, so that the
+// pictures of a pack meet in one lane and no lane waits for another.
+template <bool kNarrow>
+SAMMELBILDER_AVX512 void FillStreamPacksIn(uint32_t seed, uint32_t album_size,
+                                           uint32_t pack_size,
+                                           uint32_t pack_count,
+                                           DrawBlock& block) {
+  // Pack i of a group starts i * pack_size draws after the group's start.
+  alignas(64) uint32_t multipliers[kGroup], increments[kGroup];
+  const AffineStep pack = StepsOf(pack_size);
+  AffineStep lane_start;
+  for (uint32_t i = 0; i < kGroup; ++i) {
+    multipliers[i] = lane_start.multiplier;
+    increments[i] = lane_start.increment;
+    lane_start = lane_start.Then(pack);
+  }
+  const AffineStep group = StepsOf(uint64_t{kGroup} * pack_size);
+  const __m512i group_multiplier =
+      _mm512_set1_epi32(static_cast<int>(group.multiplier));
+  const __m512i group_increment =
+      _mm512_set1_epi32(static_cast<int>(group.increment));
+  const __m512i step_multiplier =
+      _mm512_set1_epi32(static_cast<int>(kOneStep.multiplier));
+  const __m512i step_increment =
+      _mm512_set1_epi32(static_cast<int>(kOneStep.increment));
+  const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+  const __m512i base = _mm512_set1_epi32(static_cast<int>(seed));
+  __m512i starts[kVectors];
+  SAMMELBILDER_UNROLL_VECTORS
+  for (uint32_t v = 0; v < kVectors; ++v)
+    starts[v] = _mm512_add_epi32(
+        _mm512_mullo_epi32(base, _mm512_load_si512(multipliers + v * kLanes)),
+        _mm512_load_si512(increments + v * kLanes));
+  for (uint32_t k = 0; k < pack_count; k += kGroup) {
+    __m512i states[kVectors];
+    LaneMasks<kNarrow> kept[kVectors];
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) states[v] = starts[v];
+    for (uint32_t d = 0; d < pack_size; ++d) {
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        states[v] = _mm512_add_epi32(
+            _mm512_mullo_epi32(states[v], step_multiplier), step_increment);
+        kept[v].Remove(StateGroup::Scale(states[v], album));
+      }
+    }
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      _mm512_store_si512(block.pack_states + k + v * kLanes, states[v]);
+      kept[v].Store(block.pack_kept + k + v * kLanes);
+      starts[v] = _mm512_add_epi32(
+          _mm512_mullo_epi32(starts[v], group_multiplier), group_increment);
+    }
+  }
+}
+
+SAMMELBILDER_AVX512 void FillStreamPacks(uint32_t seed, uint32_t album_size,
+                                         uint32_t pack_size,
+                                         uint32_t pack_count,
+                                         DrawBlock& block) {
+  if (pack_size == 1)
+    return FillStreamDraws(seed, album_size, pack_count, block.pack_states,
+                           block.pack_kept);
+  if (album_size <= 32)
+    return FillStreamPacksIn<true>(seed, album_size, pack_size, pack_count,
+                                   block);
+  FillStreamPacksIn<false>(seed, album_size, pack_size, pack_count, block);
 }
 
 // The few missing pictures, laid out for a register lookup: table t, slot j
@@ -322,7 +442,7 @@ class Avx512Engine final : public CollectionEngine {
                 RunWalk& walk) override {
     if (WalksAsStream(album_size, pack_size))
       return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
-                                  FillStreamDraws);
+                                  FillStreamPacks);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });

@@ -13,14 +13,18 @@
 namespace sammelbilder {
 namespace {
 
-// The states and the masks of the pictures not drawn of the `count` draws
-// after `seed`.
-void FillStreamDraws(uint32_t seed, uint32_t album_size, uint32_t count,
-                     uint32_t* states, uint64_t* kept) {
-  for (uint32_t i = 0; i < count; ++i) {
-    seed = NextRandomSeed(seed);
-    states[i] = seed;
-    kept[i] = ~(uint64_t{1} << ScaleSeed(seed, album_size));
+// The state after each of the `pack_count` packs after `seed` and the mask
+// of the pictures it did not draw.
+void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
+                     uint32_t pack_count, DrawBlock& block) {
+  for (uint32_t k = 0; k < pack_count; ++k) {
+    uint64_t kept = ~uint64_t{0};
+    for (uint32_t j = 0; j < pack_size; ++j) {
+      seed = NextRandomSeed(seed);
+      kept &= ~(uint64_t{1} << ScaleSeed(seed, album_size));
+    }
+    block.pack_kept[k] = kept;
+    block.pack_states[k] = seed;
   }
 }
 
@@ -33,7 +37,7 @@ class PortableEngine final : public CollectionEngine {
                 RunWalk& walk) override {
     if (WalksAsStream(album_size, pack_size))
       return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
-                                  FillStreamDraws);
+                                  FillStreamPacks);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
       return DrawsToComplete(seed, album_size);
     });

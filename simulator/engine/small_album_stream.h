@@ -1,11 +1,11 @@
 // Runs of an album of at most 64 pictures, walked as one stream of packs.
 // Every run starts at a pack boundary, so the marks of a run are the OR of
-// whole packs: a block of packs is drawn once (by a vector path or one draw
-// at a time), each pack's pictures are folded into one 64-bit mask, and a
-// scan ORs the masks into the run's marks, ending a run at the pack that
-// completes the album and starting the next one at the pack after it. A run
-// thus costs no fresh jump-ahead, no fresh vector states and no branch that
-// depends on the draws; only handing the run to the walk is per run.
+// whole packs: a path fills a block of packs, each with one 64-bit mask of
+// the pictures it did not draw and the state after its last draw, and a
+// scan takes the packs out of the run's missing pictures, ending a run at
+// the pack that leaves none and starting the next one at the pack after it.
+// A run thus costs no fresh jump-ahead, no fresh vector states and no branch
+// that depends on the draws; only handing the run to the walk is per run.
 #pragma once
 
 #include <algorithm>
@@ -27,17 +27,32 @@ inline bool WalksAsStream(uint32_t album_size, uint32_t pack_size) {
   return album_size <= kStreamedAlbumLimit && pack_size <= kStreamedPackLimit;
 }
 
-// The draws of one block, filled by a path: the state after each draw and
-// a mask of every picture but the one drawn. Room for a whole vector step
-// beyond the block's draws.
+// One block of packs, filled by a path: for each pack the state after its
+// last draw and the mask of every picture but those it drew. Paths that
+// fill draw by draw use the draw arrays and FoldDrawsIntoPacks. Room for a
+// whole vector step beyond the block.
 struct DrawBlock {
   static constexpr uint32_t kDraws = 2048;
   static constexpr uint32_t kSlack = 128;
   alignas(64) uint32_t states[kDraws + kSlack];
   alignas(64) uint64_t kept[kDraws + kSlack];
+  alignas(64) uint32_t pack_states[kDraws + kSlack];
+  alignas(64) uint64_t pack_kept[kDraws + kSlack];
   // 1 for each pack of the block that ends a run, else 0.
   alignas(64) uint8_t run_end_flags[kDraws];
 };
+
+// The packs of `pack_size` draws from the draws of a block.
+inline void FoldDrawsIntoPacks(DrawBlock& block, uint32_t pack_size,
+                               uint32_t pack_count) {
+  for (uint32_t k = 0; k < pack_count; ++k) {
+    const uint32_t first = k * pack_size;
+    uint64_t kept = block.kept[first];
+    for (uint32_t j = 1; j < pack_size; ++j) kept &= block.kept[first + j];
+    block.pack_kept[k] = kept;
+    block.pack_states[k] = block.states[first + pack_size - 1];
+  }
+}
 
 // An album of one picture is complete after the first draw: every run is
 // one pack, and only the state moves on.
@@ -75,38 +90,14 @@ inline void TakeOutPack(uint64_t& lacking, uint64_t kept, uint64_t album,
 
 // Takes the packs of a block out of `missing` (the pictures the run under
 // way still lacks) and flags each pack that leaves none missing, the next
-// run then starting with all of `album` missing. With a compile-time pack
-// size (kPack > 0) the fold unrolls.
-template <uint32_t kPack>
-void FindRunEnds(const uint64_t* kept, uint32_t pack_count, uint32_t pack_size,
-                 uint64_t album, uint64_t& missing, uint8_t* run_end_flags) {
-  const uint32_t pack = kPack > 0 ? kPack : pack_size;
+// run then starting with all of `album` missing.
+inline void FindRunEnds(const uint64_t* pack_kept, uint32_t pack_count,
+                        uint64_t album, uint64_t& missing,
+                        uint8_t* run_end_flags) {
   uint64_t lacking = missing;
-  for (uint32_t k = 0; k < pack_count; ++k) {
-    uint64_t pack_kept = kept[k * pack];
-    for (uint32_t j = 1; j < pack; ++j) pack_kept &= kept[k * pack + j];
-    TakeOutPack(lacking, pack_kept, album, run_end_flags[k]);
-  }
+  for (uint32_t k = 0; k < pack_count; ++k)
+    TakeOutPack(lacking, pack_kept[k], album, run_end_flags[k]);
   missing = lacking;
-}
-
-inline void FindRunEndsOfAnyPack(const uint64_t* kept, uint32_t pack_count,
-                                 uint32_t pack_size, uint64_t album,
-                                 uint64_t& missing, uint8_t* run_end_flags) {
-  switch (pack_size) {
-    case 1:
-      return FindRunEnds<1>(kept, pack_count, 1, album, missing,
-                            run_end_flags);
-    case 2:
-      return FindRunEnds<2>(kept, pack_count, 2, album, missing,
-                            run_end_flags);
-    case 5:
-      return FindRunEnds<5>(kept, pack_count, 5, album, missing,
-                            run_end_flags);
-    default:
-      return FindRunEnds<0>(kept, pack_count, pack_size, album, missing,
-                            run_end_flags);
-  }
 }
 
 // The flags of up to 64 packs from `flags` (each 0 or 1) as the bits of one
@@ -128,17 +119,16 @@ inline uint64_t FlagBits(const uint8_t* flags, uint32_t count) {
 }
 
 // Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
-// kStreamedPackLimit draws. `fill_draws(seed, album_size, count, states,
-// kept)` fills the states and kept masks of the `count` draws after `seed`
-// (it may fill up to DrawBlock::kSlack more).
-template <typename FillDraws>
+// kStreamedPackLimit draws. `fill_packs(seed, album_size, pack_size,
+// pack_count, block)` fills the pack arrays of `block` for the `pack_count`
+// packs after `seed` (it may fill up to DrawBlock::kSlack more).
+template <typename FillPacks>
 void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
                           uint32_t pack_size, DrawBlock& block,
-                          FillDraws fill_draws) {
+                          FillPacks fill_packs) {
   if (album_size == 1) return WalkSinglePictureRuns(walk, pack_size);
   const uint64_t album = ~uint64_t{0} >> (64 - album_size);
   const uint32_t pack_count = DrawBlock::kDraws / pack_size;
-  const uint32_t draws = pack_count * pack_size;
   // Walked on a copy, so that the walk's counters stay in registers: the
   // draw arrays' stores could otherwise be the walk's fields.
   RunWalk runs = walk;
@@ -147,22 +137,22 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
   // The first pack of the run under way, counted from the block's first.
   int64_t run_start = 0;
   for (bool more = true; more;) {
-    fill_draws(seed, album_size, draws, block.states, block.kept);
-    FindRunEndsOfAnyPack(block.kept, pack_count, pack_size, album, missing,
-                         block.run_end_flags);
+    fill_packs(seed, album_size, pack_size, pack_count, block);
+    FindRunEnds(block.pack_kept, pack_count, album, missing,
+                block.run_end_flags);
     for (uint32_t first = 0; more && first < pack_count; first += 64) {
       for (uint64_t ends = FlagBits(block.run_end_flags + first,
                                     std::min(64u, pack_count - first));
            ends != 0; ends &= ends - 1) {
         const uint32_t last_pack = first + std::countr_zero(ends);
         more = runs.Take(last_pack + 1 - run_start,
-                         block.states[(last_pack + 1) * pack_size - 1]);
+                         block.pack_states[last_pack]);
         if (!more) break;
         run_start = last_pack + 1;
       }
     }
     run_start -= pack_count;
-    seed = block.states[draws - 1];
+    seed = block.pack_states[pack_count - 1];
   }
   walk = runs;
 }
