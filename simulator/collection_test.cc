@@ -71,9 +71,13 @@ TEST(ChooseRunStrategyTest, ByAlbumRunsAndThreads) {
       {536870909, 1, 1, RunStrategy::kOneThread},
       {640, 900000, 16, RunStrategy::kRunChain},
       {10, 2147483647, 2, RunStrategy::kRunChain},
-      {640, 3, 16, RunStrategy::kOneThread},
-      {kPictureRangeAlbum - 1, 20, 16, RunStrategy::kOneThread},
+      {640, 3, 16, RunStrategy::kRunChain},
+      {640, 1, 16, RunStrategy::kOneThread},
+      {kPictureRangeAlbum - 1, 20, 16, RunStrategy::kRunChain},
       {kPictureRangeAlbum, 1, 16, RunStrategy::kPictureRanges},
+      {kPictureRangeAlbum, 20, 16, RunStrategy::kPictureRanges},
+      {kPictureRangeAlbum, 1000, 16, RunStrategy::kRunChain},
+      {kLargestChainAlbum, 1000, 16, RunStrategy::kPictureRanges},
       {536870909, 2, 2, RunStrategy::kPictureRanges},
   };
   for (const auto& c : cases)

@@ -13,15 +13,25 @@ enum class RunStrategy {
 };
 
 // From this album size on, a run walked by picture ranges on all threads
-// beats the walk on one: a slice of a large album's marks stays in each
-// thread's own cache, while the whole does not fit in any.
-inline constexpr uint32_t kPictureRangeAlbum = uint32_t{1} << 23;
+// beats the walk on one thread: each thread only compares most draws with
+// its range and marks a slice of the album that stays in its own cache.
+inline constexpr uint32_t kPictureRangeAlbum = uint32_t{1} << 19;
 
-constexpr RunStrategy ChooseRunStrategy(uint32_t album_size, uint64_t run_count,
+// The largest album whose runs are spread over threads that each hold an
+// engine of their own: its marks take at most 2 MiB per thread.
+inline constexpr uint32_t kLargestChainAlbum = uint32_t{1} << 24;
+
+// Runs from which on the chain's threads pay for themselves.
+inline constexpr uint64_t kFewestChainRuns = 64;
+
+constexpr RunStrategy ChooseRunStrategy(uint32_t album_size,
+                                        uint64_t run_count,
                                         unsigned thread_count) {
   if (thread_count <= 1) return RunStrategy::kOneThread;
+  if (run_count >= kFewestChainRuns && album_size < kLargestChainAlbum)
+    return RunStrategy::kRunChain;
   if (album_size >= kPictureRangeAlbum) return RunStrategy::kPictureRanges;
-  if (run_count >= 2 * uint64_t{thread_count}) return RunStrategy::kRunChain;
+  if (run_count >= 2) return RunStrategy::kRunChain;
   return RunStrategy::kOneThread;
 }
 

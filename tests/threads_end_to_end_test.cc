@@ -22,7 +22,7 @@ using testing_support::TargetIsWindows;
 
 // Long enough on every build that a progress line is due, short enough for
 // a test: a few seconds on one core.
-const std::vector<std::string> kLongWork = {"1000000", "5", "30"};
+const std::vector<std::string> kLongWork = {"5000000", "1", "8"};
 
 // The lines a terminal shows for `bytes`, trailing blanks dropped: a
 // carriage return goes back to the line's start, where later characters
@@ -69,7 +69,7 @@ TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
       shown.output.find("\rSimulation: ") != std::string::npos;
   if (elapsed > std::chrono::milliseconds(1500)) {
     EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
-    EXPECT_NE(shown.output.find(" von 30 L\xC3\xA4ufen fertig ("),
+    EXPECT_NE(shown.output.find(" von 8 L\xC3\xA4ufen fertig ("),
               std::string::npos);
   }
   if (elapsed < std::chrono::milliseconds(900)) {
@@ -87,7 +87,7 @@ TEST(ThreadsEndToEndTest, NothingOnStandardErrorWhenItIsNoTerminal) {
 // Inputs walked on many threads: many runs of a small album, and runs of a
 // large album split by picture ranges.
 const std::vector<std::vector<std::string>> kManyThreadInputs = {
-    {"640", "5", "3000"}, {"8388608", "3", "1"}};
+    {"640", "5", "3000"}, {"1048576", "3", "2"}};
 
 TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
   if (TargetIsWindows()) GTEST_SKIP() << "no process limits under Wine";
