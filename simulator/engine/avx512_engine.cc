@@ -412,12 +412,11 @@ uint32_t FewMissingFor(uint32_t album_size) {
   return std::clamp<uint32_t>(album_size / 1024, kFewMissing, kMostFewMissing);
 }
 
-// Below one in this many pictures missing, a draw rarely finds a new one,
-// and the marks are only read for most draws. Bit marks are then tested in
-// vectors, which pays as soon as fewer than half are missing; byte marks
-// one at a time, which pays only when nearly all are marked.
-constexpr uint32_t kSparseShareOfBits = 2;
-constexpr uint32_t kSparseShareOfBytes = 32;
+// Below one in this many pictures missing, most draws find their picture
+// marked, and the marks are only read for most draws. Blind stores into
+// marks that fit the first-level cache beat that for longer.
+constexpr uint32_t kSparseShare = 2;
+constexpr uint32_t kSweptSparseShare = 32;
 
 // Byte marks of albums up to this size are set by stores alone and counted
 // by a sweep over the whole album after each block of draws.
@@ -484,8 +483,6 @@ class Avx512Engine final : public CollectionEngine {
 
  private:
   static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
-  static constexpr uint32_t kSparseShare =
-      kCanSweep ? kSparseShareOfBytes : kSparseShareOfBits;
 
   SAMMELBILDER_AVX512 uint64_t DrawsToComplete(uint32_t seed,
                                                uint32_t album_size) {
@@ -540,6 +537,9 @@ class Avx512Engine final : public CollectionEngine {
                                                  uint32_t missing,
                                                  uint32_t album_size,
                                                  bool swept) {
+    if (uint64_t{missing} * (swept ? kSweptSparseShare : kSparseShare) <
+        album_size)
+      return MarkSparseBlock(seed, count, missing, album_size);
     if constexpr (kCanSweep) {
       if (swept) {
         // Marked blindly straight from the registers; only a block that
@@ -555,8 +555,6 @@ class Avx512Engine final : public CollectionEngine {
         marks_.Restore(album_size);
       }
     }
-    if (uint64_t{missing} * kSparseShare < album_size)
-      return MarkSparseBlock(seed, count, missing, album_size);
     // Fewer draws than pictures missing cannot complete the album, so only
     // the number still missing matters. Bits are marked straight from the
     // registers; bytes, whose marking has no chain through a word, are
@@ -572,40 +570,15 @@ class Avx512Engine final : public CollectionEngine {
     return MarkBlock(count, missing);
   }
 
-  // Marks the `count` draws after `seed` while only a small share of the
-  // album is missing: nearly every draw finds its picture marked, so the
-  // marks are only read, and written for the rare draw that is new.
+  // Marks the `count` draws after `seed` while fewer than half of the
+  // pictures are missing, so that most draws find their picture marked: the
+  // marks of sixteen draws are gathered at once and tested in the vector,
+  // and only the draws of pictures not yet marked leave it.
   SAMMELBILDER_AVX512 BlockOutcome MarkSparseBlock(uint32_t seed,
                                                    uint32_t count,
                                                    uint32_t missing,
                                                    uint32_t album_size) {
-    if constexpr (!kCanSweep) {
-      return MarkSparseBits(seed, count, missing, album_size);
-    }
-    // The draws after the completing one are visited too, and may mark
-    // pictures, which no longer matters.
-    uint32_t drawn = 0, completing_draw = 0;
-    ForEachPicture(seed, album_size, count, [&](uint32_t picture) {
-      ++drawn;
-      if (marks_.Marked(picture)) [[likely]]
-        return;
-      marks_.Mark(picture);
-      if (--missing == 0) completing_draw = drawn;
-    });
-    return {missing, completing_draw};
-  }
-
-  // MarkSparseBlock for bit marks: the words of sixteen draws are gathered
-  // at once and tested in the vector, and only the draws of pictures not
-  // yet marked leave it.
-  SAMMELBILDER_AVX512 BlockOutcome MarkSparseBits(uint32_t seed,
-                                                  uint32_t count,
-                                                  uint32_t missing,
-                                                  uint32_t album_size) {
     const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512i bit_of_word = _mm512_set1_epi32(31);
-    const void* const words = marks_.words();
     StateGroup states(seed);
     for (uint32_t i = 0; i < count; i += kGroup) {
       __m512i group[kVectors];
@@ -613,14 +586,8 @@ class Avx512Engine final : public CollectionEngine {
       states.Advance();
       uint64_t unmarked = 0;
       SAMMELBILDER_UNROLL_VECTORS
-      for (uint32_t v = 0; v < kVectors; ++v) {
-        const __m512i word = _mm512_i32gather_epi32(
-            _mm512_srli_epi32(group[v], 5), words, 4);
-        const __m512i bit =
-            _mm512_sllv_epi32(one, _mm512_and_si512(group[v], bit_of_word));
-        unmarked |= uint64_t{_mm512_testn_epi32_mask(word, bit)}
-                    << (v * kLanes);
-      }
+      for (uint32_t v = 0; v < kVectors; ++v)
+        unmarked |= uint64_t{Unmarked(group[v])} << (v * kLanes);
       if (unmarked == 0) [[likely]]
         continue;
       alignas(64) uint32_t pictures[kGroup];
@@ -633,6 +600,24 @@ class Avx512Engine final : public CollectionEngine {
       }
     }
     return {missing, 0};
+  }
+
+  // The lanes whose pictures are not marked. Byte marks are gathered as
+  // the 32-bit words that start at them (the marks keep room for the last
+  // one), bit marks as the 32-bit words that hold them.
+  SAMMELBILDER_AVX512 __mmask16 Unmarked(__m512i pictures) const {
+    const __m512i one = _mm512_set1_epi32(1);
+    if constexpr (kCanSweep) {
+      const __m512i marks =
+          _mm512_i32gather_epi32(pictures, marks_.bytes(), 1);
+      return _mm512_testn_epi32_mask(marks, one);
+    } else {
+      const __m512i words = _mm512_i32gather_epi32(
+          _mm512_srli_epi32(pictures, 5), marks_.words(), 4);
+      const __m512i bits = _mm512_sllv_epi32(
+          one, _mm512_and_si512(pictures, _mm512_set1_epi32(31)));
+      return _mm512_testn_epi32_mask(words, bits);
+    }
   }
 
   // Visits the pictures of the `count` draws after `seed` (whole groups) in

@@ -16,8 +16,10 @@ namespace sammelbilder {
 class ByteMarks {
  public:
   // The bytes are read eight at a time; the padding up to the next multiple
-  // of eight is kept marked.
-  explicit ByteMarks(uint32_t album_size) : marks_(PaddedSize(album_size)) {}
+  // of eight is kept marked. Three bytes more let the mark of the last
+  // picture be read as the first byte of a 32-bit word.
+  explicit ByteMarks(uint32_t album_size)
+      : marks_(PaddedSize(album_size) + 3) {}
 
   void Clear(uint32_t album_size) {
     std::fill_n(marks_.data(), album_size, uint8_t{0});
@@ -54,6 +56,7 @@ class ByteMarks {
   // The bytes themselves, for engines that store marks straight from
   // registers or count them with vector instructions.
   uint8_t* bytes() { return marks_.data(); }
+  const uint8_t* bytes() const { return marks_.data(); }
 
   // The bytes of an album that are kept: the padding is marked.
   static size_t PaddedSize(uint32_t album_size) {
