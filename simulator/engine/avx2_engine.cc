@@ -397,8 +397,9 @@ class Avx2Engine final : public CollectionEngine {
     // moving both by 2^31.
     const __m256i first =
         _mm256_set1_epi32(static_cast<int>(range.first + 0x80000000u));
-    const __m256i width =
-        _mm256_set1_epi32(static_cast<int>(missing ^ 0x80000000u));
+    const uint32_t width = missing;
+    const __m256i range_width =
+        _mm256_set1_epi32(static_cast<int>(width ^ 0x80000000u));
     StateGroup states(seed);
     for (uint64_t drawn = 0;; drawn += kGroup) {
       __m256i group[kVectors];
@@ -408,7 +409,7 @@ class Avx2Engine final : public CollectionEngine {
       SAMMELBILDER_UNROLL_VECTORS
       for (uint32_t v = 0; v < kVectors; ++v) {
         const __m256i inside = _mm256_cmpgt_epi32(
-            width, _mm256_sub_epi32(group[v], first));
+            range_width, _mm256_sub_epi32(group[v], first));
         hits |= static_cast<uint32_t>(
                     _mm256_movemask_ps(_mm256_castsi256_ps(inside)))
                 << (v * kLanes);
@@ -416,8 +417,12 @@ class Avx2Engine final : public CollectionEngine {
       if (hits == 0) continue;
       alignas(32) uint32_t pictures[kGroup];
       StorePictures(group, pictures);
+      // Once most of the range is marked, a mark is only read unless it is
+      // new: reading leaves the cache line clean.
+      const bool mostly_marked = 2 * missing < width;
       for (; hits != 0; hits &= hits - 1) {
         const uint32_t i = std::countr_zero(hits);
+        if (mostly_marked && marks_.Marked(pictures[i])) continue;
         missing -= marks_.Mark(pictures[i]);
         if (missing == 0) return drawn + i + 1;
       }

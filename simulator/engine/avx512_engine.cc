@@ -458,7 +458,8 @@ class Avx512Engine final : public CollectionEngine {
     if (missing == 0) return 0;
     const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
     const __m512i first = _mm512_set1_epi32(static_cast<int>(range.first));
-    const __m512i width = _mm512_set1_epi32(static_cast<int>(missing));
+    const uint32_t width = missing;
+    const __m512i range_width = _mm512_set1_epi32(static_cast<int>(width));
     StateGroup states(seed);
     for (uint64_t drawn = 0;; drawn += kGroup) {
       __m512i group[kVectors];
@@ -468,13 +469,17 @@ class Avx512Engine final : public CollectionEngine {
       SAMMELBILDER_UNROLL_VECTORS
       for (uint32_t v = 0; v < kVectors; ++v)
         hits |= uint64_t{_mm512_cmplt_epu32_mask(
-                    _mm512_sub_epi32(group[v], first), width)}
+                    _mm512_sub_epi32(group[v], first), range_width)}
                 << (v * kLanes);
       if (hits == 0) continue;
       alignas(64) uint32_t pictures[kGroup];
       StorePictures(group, pictures);
+      // Once most of the range is marked, a mark is only read unless it is
+      // new: reading leaves the cache line clean.
+      const bool mostly_marked = 2 * missing < width;
       for (; hits != 0; hits &= hits - 1) {
         const uint32_t i = std::countr_zero(hits);
+        if (mostly_marked && marks_.Marked(pictures[i])) continue;
         missing -= marks_.Mark(pictures[i]);
         if (missing == 0) return drawn + i + 1;
       }
