@@ -5,17 +5,44 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "simulator/engine/pack_statistics.h"
 
 namespace sammelbilder {
+
+// A run start that a walk passed, for walks that record where their runs
+// start (the pieces of a chain of runs walked at once on several threads).
+struct RunMark {
+  uint64_t runs;         // runs walked before this run start
+  uint64_t packs;        // packs walked before it
+  uint32_t seed;         // the state before the run's first draw
+  PackStatistics block;  // the runs since the previous mark
+};
 
 class RunWalk {
  public:
   // A walk of `run_limit` runs (at least 1), the first starting at the state
   // `start_seed`.
   RunWalk(uint32_t start_seed, uint64_t run_limit)
-      : seed_(start_seed), run_limit_(run_limit) {}
+      : seed_(start_seed), runs_left_(run_limit) {}
+
+  // Ends the walk before a run that would start `pack_limit` (at least 1) or
+  // more packs after the walk's start.
+  void LimitPacks(uint64_t pack_limit) {
+    packs_left_ = static_cast<int64_t>(pack_limit);
+  }
+
+  // Records a mark in `marks` at each of the next `dense_marks` run starts,
+  // then at every `sparse_interval`-th one (at least 1).
+  void RecordMarks(std::vector<RunMark>* marks, uint64_t dense_marks,
+                   uint64_t sparse_interval) {
+    marks_ = marks;
+    dense_marks_left_ = dense_marks;
+    sparse_interval_ = sparse_interval;
+    runs_to_next_mark_ = dense_marks > 0 ? 1 : sparse_interval;
+  }
 
   // The state before the first draw of the next run.
   uint32_t seed() const { return seed_; }
@@ -23,17 +50,46 @@ class RunWalk {
   // Takes a run of `packs` packs whose last pack ended at the state
   // `seed_after`; returns whether another run is wanted.
   bool Take(int64_t packs, uint32_t seed_after) {
-    statistics_.AddRun(packs);
+    block_.AddRun(packs);
     seed_ = seed_after;
-    return statistics_.run_count < run_limit_;
+    if (block_.run_count == runs_to_next_mark_) [[unlikely]]
+      Mark();
+    return block_.run_count < runs_left_ && block_.total_packs < packs_left_;
   }
 
-  const PackStatistics& statistics() const { return statistics_; }
+  // Records the run start where the walk stands, unless it just did.
+  void Mark() {
+    if (block_.run_count == 0) return;
+    marked_.Append(block_);
+    runs_left_ -= block_.run_count;
+    packs_left_ -= block_.total_packs;
+    marks_->push_back({marked_.run_count,
+                       static_cast<uint64_t>(marked_.total_packs), seed_,
+                       block_});
+    block_ = PackStatistics{};
+    if (dense_marks_left_ > 0) --dense_marks_left_;
+    runs_to_next_mark_ = dense_marks_left_ > 0 ? 1 : sparse_interval_;
+  }
+
+  // All runs taken so far.
+  PackStatistics statistics() const {
+    PackStatistics all = marked_;
+    all.Append(block_);
+    return all;
+  }
 
  private:
+  static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
   uint32_t seed_;
-  uint64_t run_limit_;
-  PackStatistics statistics_;
+  uint64_t runs_left_;  // counted from the last mark, as block_ is
+  int64_t packs_left_ = std::numeric_limits<int64_t>::max();
+  PackStatistics block_;   // the runs since the last mark
+  PackStatistics marked_;  // the runs up to the last mark
+  uint64_t runs_to_next_mark_ = kNever;
+  std::vector<RunMark>* marks_ = nullptr;
+  uint64_t dense_marks_left_ = 0;
+  uint64_t sparse_interval_ = kNever;
 };
 
 }  // namespace sammelbilder
