@@ -1,0 +1,30 @@
+// How many packs lie ahead of the true chain before it has made a number of
+// runs: the stretch of the stream that is worth walking at once.
+#pragma once
+
+#include <cstdint>
+
+#include "simulator/engine/chain_segment.h"
+#include "simulator/engine/pack_statistics.h"
+
+namespace sammelbilder {
+
+// Upper bounds for the mean and the standard deviation of a run's packs.
+struct PacksPerRun {
+  double mean;
+  double deviation;
+};
+
+// The bounds for any run of `shape`: a run draws album*H(album) times on
+// average (H the harmonic number), with a standard deviation below
+// pi*album/sqrt(6), and rounding up to whole packs adds less than one pack.
+PacksPerRun PacksPerRunBound(RunShape shape);
+
+// `bound` with its mean lowered where `measured` runs show it is lower.
+PacksPerRun TightenedByRuns(PacksPerRun bound, const PackStatistics& measured);
+
+// Packs that `run_count` runs fill, with a margin that they exceed only with
+// negligible chance.
+uint64_t PacksForRuns(PacksPerRun bound, uint64_t run_count);
+
+}  // namespace sammelbilder

@@ -1,0 +1,77 @@
+#include "simulator/engine/chain_laps.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "simulator/engine/chain_follow.h"
+
+namespace sammelbilder {
+namespace {
+
+// Laps remembered while looking for a repeated entry; a chain whose laps
+// have not repeated by then is followed lap by lap, which is exact, only
+// slower.
+constexpr size_t kMaxLapsRemembered = size_t{1} << 16;
+
+// Remembers each lap's entry and runs until an entry comes round again.
+class LapCycleFinder {
+ public:
+  // Records a lap entered at `entry`; returns the statistics of one cycle
+  // if this entry was seen before, else an empty statistics.
+  PackStatistics CycleEndingAt(uint64_t entry) {
+    if (laps_.size() >= kMaxLapsRemembered) return {};
+    auto [seen, fresh] = lap_of_entry_.emplace(entry, laps_.size());
+    if (fresh) return {};
+    PackStatistics cycle;
+    for (size_t lap = seen->second; lap < laps_.size(); ++lap)
+      cycle.Append(laps_[lap]);
+    return cycle;
+  }
+
+  void RecordLap(const PackStatistics& lap) { laps_.push_back(lap); }
+
+ private:
+  std::unordered_map<uint64_t, size_t> lap_of_entry_;
+  std::vector<PackStatistics> laps_;
+};
+
+}  // namespace
+
+PackStatistics Repeated(const PackStatistics& cycle, uint64_t count) {
+  if (count == 0) return {};
+  return {cycle.min_packs, cycle.max_packs,
+          cycle.total_packs * static_cast<int64_t>(count),
+          cycle.run_count * count};
+}
+
+PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
+                          std::span<const ChainSegment> segments,
+                          uint64_t lap_packs, ChainPosition& at,
+                          uint64_t run_count) {
+  PackStatistics statistics;
+  uint64_t runs_left = run_count;
+  LapCycleFinder finder;
+  bool cycle_added = false;
+  while (runs_left > 0) {
+    if (!cycle_added) {
+      const PackStatistics cycle = finder.CycleEndingAt(at.packs);
+      if (cycle.run_count > 0) {
+        const uint64_t cycles = runs_left / cycle.run_count;
+        statistics.Append(Repeated(cycle, cycles));
+        runs_left -= cycles * cycle.run_count;
+        cycle_added = true;
+        continue;
+      }
+    }
+    const ChainStretch lap =
+        FollowChain(engine, shape, segments, at, runs_left);
+    statistics.Append(lap.statistics);
+    runs_left -= lap.statistics.run_count;
+    at = lap.end;
+    if (!cycle_added) finder.RecordLap(lap.statistics);
+    at.packs %= lap_packs;
+  }
+  return statistics;
+}
+
+}  // namespace sammelbilder

@@ -1,0 +1,30 @@
+// The true chain going round a whole lap of walked segments. The states at
+// pack boundaries repeat after `lap_packs` packs, so the segments of one lap
+// serve every lap: the chain enters each lap at a run start a little past
+// the lap's start, and that entry alone fixes all that follows. Once an
+// entry repeats, the laps from its first time on repeat for ever; whole
+// cycles of them are added by arithmetic and only the rest is followed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "simulator/engine/chain_segment.h"
+#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/pack_statistics.h"
+
+namespace sammelbilder {
+
+// The statistics of `count` repetitions of the runs of `cycle`.
+PackStatistics Repeated(const PackStatistics& cycle, uint64_t count);
+
+// Follows the true chain from `at` (packs from the lap's start) for
+// `run_count` runs through `segments`, which cover one lap from 0 to
+// lap_packs; leaves `at` where the next run starts, counted from the start
+// of the lap it falls in.
+PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
+                          std::span<const ChainSegment> segments,
+                          uint64_t lap_packs, ChainPosition& at,
+                          uint64_t run_count);
+
+}  // namespace sammelbilder

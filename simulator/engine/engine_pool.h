@@ -1,0 +1,56 @@
+// Engines for the threads of a parallel walk: each thread borrows one that
+// no other thread holds, so every engine's marks serve one run at a time,
+// and engines are made only as more threads need one at once.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/run_chain.h"
+
+namespace sammelbilder {
+
+class EnginePool {
+ public:
+  explicit EnginePool(const EngineMaker& make_engine)
+      : make_engine_(make_engine) {}
+
+  // An engine held by the borrower until the loan ends.
+  class Loan {
+   public:
+    Loan(EnginePool& pool, std::unique_ptr<CollectionEngine> engine)
+        : pool_(pool), engine_(std::move(engine)) {}
+    ~Loan() { pool_.GiveBack(std::move(engine_)); }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    CollectionEngine& operator*() const { return *engine_; }
+
+   private:
+    EnginePool& pool_;
+    std::unique_ptr<CollectionEngine> engine_;
+  };
+
+  // Throws what the engine maker throws when a new engine is needed.
+  Loan Borrow() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) return Loan(*this, make_engine_());
+    std::unique_ptr<CollectionEngine> engine = std::move(free_.back());
+    free_.pop_back();
+    return Loan(*this, std::move(engine));
+  }
+
+ private:
+  void GiveBack(std::unique_ptr<CollectionEngine> engine) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(engine));
+  }
+
+  const EngineMaker& make_engine_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<CollectionEngine>> free_;
+};
+
+}  // namespace sammelbilder

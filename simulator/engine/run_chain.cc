@@ -1,0 +1,156 @@
+#include "simulator/engine/run_chain.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "simulator/engine/chain_estimate.h"
+#include "simulator/engine/chain_follow.h"
+#include "simulator/engine/chain_laps.h"
+#include "simulator/engine/chain_progress.h"
+#include "simulator/engine/chain_segment.h"
+#include "simulator/engine/engine_pool.h"
+#include "simulator/engine/worker_threads.h"
+
+namespace sammelbilder {
+namespace {
+
+// Packs after which the pack-boundary states repeat: the draws of a lap are
+// a multiple of the generator's period 2^32 and of the pack size.
+uint64_t LapPacks(uint32_t pack_size) {
+  return uint64_t{1} << (32 - std::countr_zero(pack_size));
+}
+
+class RunChain {
+ public:
+  RunChain(const EngineMaker& make_engine, RunShape shape, uint64_t run_count,
+           uint32_t seed, unsigned thread_count,
+           std::atomic<uint64_t>* runs_done, const ChainTuning& tuning)
+      : shape_(shape),
+        tuning_(tuning),
+        thread_count_(std::max(thread_count, 1u)),
+        lap_packs_(LapPacks(shape.pack_size)),
+        run_count_(run_count),
+        runs_left_(run_count),
+        at_{0, seed},
+        pool_(make_engine),
+        progress_(runs_done, run_count) {}
+
+  PackStatistics Walk() {
+    WarmUp();
+    while (runs_left_ > 0) Round();
+    progress_.RaiseTo(run_count_);
+    return statistics_;
+  }
+
+  uint32_t seed_after() const { return at_.seed; }
+
+ private:
+  // A few runs on one thread first: their mean sizes the rounds.
+  void WarmUp() {
+    const uint64_t runs = std::min<uint64_t>(
+        runs_left_,
+        std::clamp<uint64_t>(runs_left_ / (thread_count_ * 256), 8, 4096));
+    WalkOnOneThread(runs);
+  }
+
+  void WalkOnOneThread(uint64_t runs) {
+    auto engine = pool_.Borrow();
+    Settle(WalkFrom(*engine, shape_, at_, runs));
+  }
+
+  void Settle(const PackStatistics& runs) {
+    statistics_.Append(runs);
+    runs_left_ -= runs.run_count;
+    progress_.RaiseTo(statistics_.run_count);
+  }
+
+  // Walks the stretch that the runs left will probably fill, or a whole lap
+  // if they fill more, and follows the true chain through it.
+  void Round() {
+    const PacksPerRun per_run =
+        TightenedByRuns(PacksPerRunBound(shape_), statistics_);
+    const uint64_t wanted = PacksForRuns(per_run, runs_left_);
+    const bool whole_lap = wanted >= lap_packs_;
+    const uint64_t window = whole_lap ? lap_packs_ : wanted;
+    const uint64_t runs_in_window =
+        std::max<uint64_t>(1, static_cast<uint64_t>(window / per_run.mean));
+    const uint64_t segment_count = std::min<uint64_t>(
+        {uint64_t{thread_count_} * tuning_.segments_per_thread,
+         runs_in_window / std::max<uint64_t>(tuning_.min_runs_per_segment, 1),
+         window});
+    if (segment_count <= 1 && !whole_lap) return WalkOnOneThread(runs_left_);
+    std::vector<ChainSegment> segments = WalkSegments(
+        window, std::max<uint64_t>(segment_count, 1), runs_in_window);
+    at_.packs = 0;  // the segments count from here
+    auto engine = pool_.Borrow();
+    if (whole_lap) {
+      Settle(
+          FollowLaps(*engine, shape_, segments, lap_packs_, at_, runs_left_));
+    } else {
+      const ChainStretch stretch =
+          FollowChain(*engine, shape_, segments, at_, runs_left_);
+      at_ = stretch.end;
+      Settle(stretch.statistics);
+    }
+  }
+
+  // Cuts the `window` packs ahead into segments and walks them at once.
+  std::vector<ChainSegment> WalkSegments(uint64_t window,
+                                         uint64_t segment_count,
+                                         uint64_t runs_in_window) {
+    std::vector<ChainSegment> segments(segment_count);
+    for (uint64_t i = 0; i < segment_count; ++i) {
+      segments[i].first = window * i / segment_count;
+      segments[i].last = window * (i + 1) / segment_count;
+    }
+    const uint64_t sparse_interval =
+        std::max<uint64_t>(1, runs_in_window / segment_count /
+                                  std::max<uint64_t>(tuning_.sparse_marks, 1));
+    const uint32_t origin_seed = at_.seed;
+    const uint64_t settled = statistics_.run_count;
+    const uint64_t round_runs = runs_left_;
+    std::atomic<uint64_t> packs_walked{0};
+    ParallelFor(thread_count_, segments.size(), [&](size_t i) {
+      ChainSegment& segment = segments[i];
+      {
+        auto engine = pool_.Borrow();
+        WalkSegment(*engine, shape_, origin_seed, tuning_.dense_marks,
+                    sparse_interval, segment);
+      }
+      const uint64_t walked = packs_walked += segment.last - segment.first;
+      progress_.RaiseTo(settled +
+                        static_cast<uint64_t>(static_cast<double>(round_runs) *
+                                              walked / window));
+    });
+    return segments;
+  }
+
+  const RunShape shape_;
+  const ChainTuning tuning_;
+  const unsigned thread_count_;
+  const uint64_t lap_packs_;
+  const uint64_t run_count_;
+  uint64_t runs_left_;
+  ChainPosition at_;  // the true chain's next run start
+  PackStatistics statistics_;
+  EnginePool pool_;
+  ChainProgress progress_;
+};
+
+}  // namespace
+
+PackStatistics WalkRunChain(const EngineMaker& make_engine, uint32_t album_size,
+                            uint32_t pack_size, uint64_t run_count,
+                            RandomSource& random, unsigned thread_count,
+                            std::atomic<uint64_t>* runs_done,
+                            const ChainTuning& tuning) {
+  if (run_count == 0) return {};
+  RunChain chain(make_engine, {album_size, pack_size}, run_count, random.seed(),
+                 thread_count, runs_done, tuning);
+  const PackStatistics statistics = chain.Walk();
+  random.set_seed(chain.seed_after());
+  return statistics;
+}
+
+}  // namespace sammelbilder

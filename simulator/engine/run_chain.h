@@ -1,0 +1,48 @@
+// Many runs on several threads with the result of one sequential walk. The
+// runs form one chain: each starts where the last one ended, at a pack
+// boundary, and depends only on the state there. A chain started at any pack
+// boundary soon meets the true chain at a common run start, and from there
+// on the two are the same. So the stream ahead is cut into segments that
+// are walked at once, each recording where its runs start, and the true
+// chain is followed through them, walking only until it meets a recorded
+// run start. Pack-boundary states repeat after a fixed number of packs (a
+// lap), so no stretch of the stream needs walking twice: once a whole lap
+// is walked, the true chain goes round it lap after lap, and once its laps
+// repeat, whole cycles of runs are added by arithmetic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/pack_statistics.h"
+#include "simulator/random.h"
+
+namespace sammelbilder {
+
+using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
+
+// How the stream is cut and recorded. The defaults suit the program; tests
+// choose small figures to reach every case on small inputs.
+struct ChainTuning {
+  unsigned segments_per_thread = 4;     // for an even load on a busy machine
+  uint64_t min_runs_per_segment = 256;  // fewer: walked on one thread
+  uint64_t dense_marks = 256;           // run starts recorded one by one
+  uint64_t sparse_marks = 1024;         // then about this many more per segment
+};
+
+// Makes `run_count` runs from where `random` stands, exactly as one
+// sequential walk would, on up to `thread_count` threads, each thread with
+// its own engine from `make_engine` (which may throw std::bad_alloc). Adds
+// to `*runs_done` (when not null) as runs are settled, for a progress
+// display; leaves `random` after the last draw of the last pack. Requires
+// album_size >= 1 and pack_size >= 1.
+PackStatistics WalkRunChain(const EngineMaker& make_engine, uint32_t album_size,
+                            uint32_t pack_size, uint64_t run_count,
+                            RandomSource& random, unsigned thread_count,
+                            std::atomic<uint64_t>* runs_done,
+                            const ChainTuning& tuning = {});
+
+}  // namespace sammelbilder
