@@ -1,0 +1,23 @@
+// Runs the chain of runs on several threads from a fresh random source and
+// prints "min max total seed", like engine_program, for timing the two side
+// by side.
+//   chain_program ALBUM PACK RUNS [THREADS]   (THREADS: all cores if absent)
+
+#include <cstdlib>
+#include <thread>
+
+#include "bench/engine_runner.h"
+#include "simulator/engine/run_chain.h"
+
+int main(int argc, char** argv) {
+  unsigned threads = std::thread::hardware_concurrency();
+  if (argc == 5) threads = static_cast<unsigned>(std::atoi(argv[4]));
+  return sammelbilder::RunEngineProgram(
+      argc == 5 ? 4 : argc, argv,
+      [&](sammelbilder::RandomSource& random, uint32_t album, uint32_t pack,
+          uint32_t runs) {
+        return sammelbilder::WalkRunChain(
+            [&] { return sammelbilder::MakeCollectionEngine(album); }, album,
+            pack, runs, random, threads, nullptr);
+      });
+}
