@@ -90,6 +90,9 @@ const std::vector<std::vector<std::string>> kManyThreadInputs = {
     {"640", "5", "3000"}, {"1048576", "3", "2"}};
 
 TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the leak check at exit needs a thread, which is refused";
+#endif
   if (TargetIsWindows()) GTEST_SKIP() << "no process limits under Wine";
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   for (const std::vector<std::string>& arguments : kManyThreadInputs) {
