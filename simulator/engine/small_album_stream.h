@@ -58,10 +58,12 @@ inline void FoldDrawsIntoPacks(DrawBlock& block, uint32_t pack_size,
 // one pack, and only the state moves on.
 inline void WalkSinglePictureRuns(RunWalk& walk, uint32_t pack_size) {
   const AffineStep pack = StepsOf(pack_size);
-  uint32_t seed = walk.seed();
+  RunWalk runs = walk;  // a copy, so that its counters stay in registers
+  uint32_t seed = runs.seed();
   do {
     seed = pack.Apply(seed);
-  } while (walk.Take(1, seed));
+  } while (runs.Take(1, seed));
+  walk = runs;
 }
 
 // Keeps of `lacking` only the pictures in `kept` (every picture but those
@@ -130,7 +132,7 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
   const uint64_t album = ~uint64_t{0} >> (64 - album_size);
   const uint32_t pack_count = DrawBlock::kDraws / pack_size;
   // Walked on a copy, so that the walk's counters stay in registers: the
-  // draw arrays' stores could otherwise be the walk's fields.
+  // stores to the block could otherwise be to the walk's fields.
   RunWalk runs = walk;
   uint32_t seed = runs.seed();
   uint64_t missing = album;
