@@ -138,16 +138,97 @@ SAMMELBILDER_AVX2 void FillStreamDraws(uint32_t seed, uint32_t album_size,
   }
 }
 
-// The packs of a block: drawn in vectors, folded into packs one by one.
+// The upper halves of album_size * state.
+SAMMELBILDER_AVX2 __m256i Scale(__m256i states, __m256i album_size) {
+  const __m256i even = _mm256_mul_epu32(states, album_size);
+  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(states, 32), album_size);
+  return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+}
+
+// The packs of a block with one pack per lane: lane j of vector v follows
+// pack 8v + j of each group of 32 packs through its draws, so that the
+// pictures of a pack meet in one lane; each lane's mask of the pictures not
+// drawn is kept as two vectors of four 64-bit masks.
+SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed,
+                                             uint32_t album_size,
+                                             uint32_t pack_size,
+                                             uint32_t pack_count,
+                                             DrawBlock& block) {
+  // Pack i of a group starts i * pack_size draws after the group's start.
+  alignas(32) uint32_t multipliers[kGroup], increments[kGroup];
+  const AffineStep pack = StepsOf(pack_size);
+  AffineStep lane_start;
+  for (uint32_t i = 0; i < kGroup; ++i) {
+    multipliers[i] = lane_start.multiplier;
+    increments[i] = lane_start.increment;
+    lane_start = lane_start.Then(pack);
+  }
+  const AffineStep group = StepsOf(uint64_t{kGroup} * pack_size);
+  const __m256i group_multiplier =
+      _mm256_set1_epi32(static_cast<int>(group.multiplier));
+  const __m256i group_increment =
+      _mm256_set1_epi32(static_cast<int>(group.increment));
+  const __m256i step_multiplier =
+      _mm256_set1_epi32(static_cast<int>(kOneStep.multiplier));
+  const __m256i step_increment =
+      _mm256_set1_epi32(static_cast<int>(kOneStep.increment));
+  const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+  const __m256i base = _mm256_set1_epi32(static_cast<int>(seed));
+  const __m256i one = _mm256_set1_epi64x(1);
+  __m256i starts[kVectors];
+  SAMMELBILDER_UNROLL_VECTORS
+  for (uint32_t v = 0; v < kVectors; ++v)
+    starts[v] = _mm256_add_epi32(
+        _mm256_mullo_epi32(base, _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                                     multipliers + v * kLanes))),
+        _mm256_load_si256(
+            reinterpret_cast<const __m256i*>(increments + v * kLanes)));
+  for (uint32_t k = 0; k < pack_count; k += kGroup) {
+    __m256i states[kVectors], low_kept[kVectors], high_kept[kVectors];
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      states[v] = starts[v];
+      low_kept[v] = high_kept[v] = _mm256_set1_epi64x(-1);
+    }
+    for (uint32_t d = 0; d < pack_size; ++d) {
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        states[v] = _mm256_add_epi32(
+            _mm256_mullo_epi32(states[v], step_multiplier), step_increment);
+        const __m256i pictures = Scale(states[v], album);
+        const __m256i low =
+            _mm256_cvtepu32_epi64(_mm256_castsi256_si128(pictures));
+        const __m256i high =
+            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(pictures, 1));
+        low_kept[v] =
+            _mm256_andnot_si256(_mm256_sllv_epi64(one, low), low_kept[v]);
+        high_kept[v] =
+            _mm256_andnot_si256(_mm256_sllv_epi64(one, high), high_kept[v]);
+      }
+    }
+    SAMMELBILDER_UNROLL_VECTORS
+    for (uint32_t v = 0; v < kVectors; ++v) {
+      const uint32_t first = k + v * kLanes;
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(block.pack_states + first), states[v]);
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(block.pack_kept + first), low_kept[v]);
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(block.pack_kept + first + 4),
+          high_kept[v]);
+      starts[v] = _mm256_add_epi32(
+          _mm256_mullo_epi32(starts[v], group_multiplier), group_increment);
+    }
+  }
+}
+
 SAMMELBILDER_AVX2 void FillStreamPacks(uint32_t seed, uint32_t album_size,
                                        uint32_t pack_size, uint32_t pack_count,
                                        DrawBlock& block) {
   if (pack_size == 1)
     return FillStreamDraws(seed, album_size, pack_count, block.pack_states,
                            block.pack_kept);
-  FillStreamDraws(seed, album_size, pack_count * pack_size, block.states,
-                  block.kept);
-  FoldDrawsIntoPacks(block, pack_size, pack_count);
+  FillStreamPacksByLane(seed, album_size, pack_size, pack_count, block);
 }
 
 SAMMELBILDER_AVX2 void StorePictures(const __m256i pictures[kVectors],

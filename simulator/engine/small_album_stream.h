@@ -28,31 +28,16 @@ inline bool WalksAsStream(uint32_t album_size, uint32_t pack_size) {
 }
 
 // One block of packs, filled by a path: for each pack the state after its
-// last draw and the mask of every picture but those it drew. Paths that
-// fill draw by draw use the draw arrays and FoldDrawsIntoPacks. Room for a
+// last draw and the mask of every picture but those it drew. Room for a
 // whole vector step beyond the block.
 struct DrawBlock {
   static constexpr uint32_t kDraws = 2048;
   static constexpr uint32_t kSlack = 128;
-  alignas(64) uint32_t states[kDraws + kSlack];
-  alignas(64) uint64_t kept[kDraws + kSlack];
   alignas(64) uint32_t pack_states[kDraws + kSlack];
   alignas(64) uint64_t pack_kept[kDraws + kSlack];
   // 1 for each pack of the block that ends a run, else 0.
   alignas(64) uint8_t run_end_flags[kDraws];
 };
-
-// The packs of `pack_size` draws from the draws of a block.
-inline void FoldDrawsIntoPacks(DrawBlock& block, uint32_t pack_size,
-                               uint32_t pack_count) {
-  for (uint32_t k = 0; k < pack_count; ++k) {
-    const uint32_t first = k * pack_size;
-    uint64_t kept = block.kept[first];
-    for (uint32_t j = 1; j < pack_size; ++j) kept &= block.kept[first + j];
-    block.pack_kept[k] = kept;
-    block.pack_states[k] = block.states[first + pack_size - 1];
-  }
-}
 
 // An album of one picture is complete after the first draw: every run is
 // one pack, and only the state moves on.
