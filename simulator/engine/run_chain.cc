@@ -10,6 +10,7 @@
 #include "simulator/engine/chain_progress.h"
 #include "simulator/engine/chain_segment.h"
 #include "simulator/engine/engine_pool.h"
+#include "simulator/engine/random_jump.h"
 #include "simulator/engine/worker_threads.h"
 
 namespace sammelbilder {
@@ -146,6 +147,13 @@ PackStatistics WalkRunChain(const EngineMaker& make_engine, uint32_t album_size,
                             std::atomic<uint64_t>* runs_done,
                             const ChainTuning& tuning) {
   if (run_count == 0) return {};
+  if (album_size == 1) {
+    // The first draw of every run completes the album: every run is one
+    // pack, and only the state moves on.
+    random.set_seed(JumpAhead(random.seed(), run_count * pack_size));
+    if (runs_done != nullptr) *runs_done += run_count;
+    return {1, 1, static_cast<int64_t>(run_count), run_count};
+  }
   RunChain chain(make_engine, {album_size, pack_size}, run_count, random.seed(),
                  thread_count, runs_done, tuning);
   const PackStatistics statistics = chain.Walk();

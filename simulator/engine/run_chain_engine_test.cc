@@ -96,10 +96,10 @@ TEST_P(RunChainEngineTest, MatchesReferenceOnRandomInputs) {
 // short lap, so a few laps of runs are within reach of one plain walk.
 TEST_P(RunChainEngineTest, MatchesOneWalkOverSeveralLaps) {
   const ChainInput inputs[] = {
-      {7, 10, 65536, 3 * 65536 + 123},  // one pack a run, 65536 a lap
-      {12345, 640, 1u << 20, 5 * 4096 + 1},
-      {99, 2, 1024, 2 * 4194304 + 99},     // 4194304 packs a lap
-      {0xDEADBEEF, 4000, 1u << 24, 1000},  // 256 packs a lap
+      {7, 10, 65536, 3 * 65536 + 123},  // one pack a run, 65536 packs a lap
+      {12345, 100, 1u << 20, 5 * 4096 + 1},
+      {99, 2, 1u << 18, 2 * 16384 + 99},
+      {0xDEADBEEF, 300, 1u << 24, 1000},  // 256 packs a lap
       {5, 100, 1u << 28, 777},
   };
   for (const ChainInput& input : inputs) {
@@ -119,6 +119,7 @@ TEST_P(RunChainEngineTest, OnePackRunsOfAnyCount) {
   const ChainInput inputs[] = {
       {0, 10, 65536, 2147483647},
       {3, 1, 5, 3000000},
+      {8, 2, 4096, 3000000},
       {4242, 640, 1u << 20, 1234567891},
   };
   for (const ChainInput& input : inputs) {

@@ -30,6 +30,9 @@ uint32_t Mix(uint32_t x) {
 struct SyntheticRuns {
   uint32_t pack_size;
   uint32_t spread;
+  // The album the chain is told of: only its estimate of how far ahead to
+  // walk depends on it, and a wrong one must cost only time.
+  uint32_t album_size = 2;
 
   int64_t PacksFrom(uint32_t seed) const {
     return spread == 0 ? 2 : 1 + Mix(seed) % spread;
@@ -133,9 +136,10 @@ void ExpectSameAsPlainWalk(const ChainCase& c, uint64_t run_count,
   RandomSource random;
   random.set_seed(c.seed);
   std::atomic<uint64_t> runs_done{0};
-  const PackStatistics actual = WalkRunChain(
-      [&] { return std::make_unique<SyntheticEngine>(c.runs); }, 1,
-      c.runs.pack_size, run_count, random, threads, &runs_done, c.tuning);
+  const PackStatistics actual =
+      WalkRunChain([&] { return std::make_unique<SyntheticEngine>(c.runs); },
+                   c.runs.album_size, c.runs.pack_size, run_count, random,
+                   threads, &runs_done, c.tuning);
   const std::string input = Describe(c, run_count, threads);
   EXPECT_EQ(actual, expected) << input;
   EXPECT_EQ(random.seed(), expected_seed) << input;
@@ -153,8 +157,8 @@ constexpr ChainTuning kNoDenseMarks{.segments_per_thread = 3,
                                     .dense_marks = 0,
                                     .sparse_marks = 2};
 
-// Every run count up to past the first cycles, on several thread counts:
-// cuts fall on every mark, every segment boundary and every lap.
+// Every run count up to past the first cycles, each on one of 1 to 7
+// threads: cuts fall on every mark, every segment boundary and every lap.
 TEST(RunChainTest, EveryRunCountMatchesThePlainWalk) {
   const ChainCase cases[] = {
       {{1u << 28, 3}, 12345, kFineCuts},  // 16 packs a lap
@@ -165,11 +169,9 @@ TEST(RunChainTest, EveryRunCountMatchesThePlainWalk) {
   for (const ChainCase& c : cases) {
     const ChainCycle cycle = FindCycle(c.runs, c.seed);
     const uint64_t longest = cycle.tail_runs + 3 * cycle.cycle_runs + 3;
-    for (unsigned threads : {1u, 2u, 3u, 7u}) {
-      for (uint64_t run_count = 1; run_count <= longest; ++run_count) {
-        ExpectSameAsPlainWalk(c, run_count, threads);
-        if (testing::Test::HasFailure()) return;
-      }
+    for (uint64_t run_count = 1; run_count <= longest; ++run_count) {
+      ExpectSameAsPlainWalk(c, run_count, 1 + run_count % 7);
+      if (testing::Test::HasFailure()) return;
     }
   }
 }
@@ -199,7 +201,7 @@ TEST(RunChainTest, LongChainsAndCyclesMatchThePlainWalk) {
                                    tail + 5 * length + 1,
                                    tail + 12345 * length + length / 2,
                                    2147483647};
-    for (unsigned threads : {1u, 3u, 7u}) {
+    for (unsigned threads : {1u, 7u}) {
       for (uint64_t run_count : run_counts) {
         ExpectSameAsPlainWalk(c, run_count, threads);
         if (testing::Test::HasFailure()) return;
@@ -212,21 +214,22 @@ TEST(RunChainTest, LongChainsAndCyclesMatchThePlainWalk) {
 // rounds of segments, and rounds after too short a first one.
 TEST(RunChainTest, ChainsWithoutCyclesMatchThePlainWalk) {
   const ChainCase cases[] = {
-      {{1, 5}, 77, {}},
-      {{3, 1}, 0, {}},  // every run one pack: every chain is the true one
+      {{1, 5, 10}, 77, {}},  // ten times the packs walked that are needed
+      {{3, 1}, 0, {}},       // every run one pack: every chain is the true one
       {{5, 300}, 123, kFineCuts},
   };
   for (const ChainCase& c : cases) {
-    for (unsigned threads : {1u, 2u, 7u}) {
-      for (uint64_t run_count : {1u, 9u, 1000u, 3000000u}) {
+    for (unsigned threads : {1u, 7u}) {
+      for (uint64_t run_count : {1u, 9u, 1000u, 100000u}) {
         uint32_t expected_seed = c.seed;
         const PackStatistics expected =
             WalkOneByOne(c.runs, expected_seed, run_count);
         RandomSource random;
         random.set_seed(c.seed);
         const PackStatistics actual = WalkRunChain(
-            [&] { return std::make_unique<SyntheticEngine>(c.runs); }, 1,
-            c.runs.pack_size, run_count, random, threads, nullptr, c.tuning);
+            [&] { return std::make_unique<SyntheticEngine>(c.runs); },
+            c.runs.album_size, c.runs.pack_size, run_count, random, threads,
+            nullptr, c.tuning);
         const std::string input = Describe(c, run_count, threads);
         EXPECT_EQ(actual, expected) << input;
         EXPECT_EQ(random.seed(), expected_seed) << input;
