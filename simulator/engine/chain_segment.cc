@@ -28,6 +28,9 @@ void WalkSegment(CollectionEngine& engine, RunShape shape, uint32_t origin_seed,
   engine.WalkRuns(shape.album_size, shape.pack_size, walk);
   walk.Mark();
   for (RunMark& mark : marks) mark.packs += segment.first;
+  // Segments outlive their walk until the chain is followed through all of
+  // them: keep only what they hold.
+  marks.shrink_to_fit();
 }
 
 }  // namespace sammelbilder
