@@ -89,6 +89,12 @@ TEST(ThreadsEndToEndTest, NothingOnStandardErrorWhenItIsNoTerminal) {
 const std::vector<std::vector<std::string>> kManyThreadInputs = {
     {"640", "5", "3000"}, {"1048576", "3", "2"}};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLeakCheckerThreads = 1;
+#else
+constexpr int kLeakCheckerThreads = 0;
+#endif
+
 TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the leak check at exit needs a thread, which is refused";
@@ -99,9 +105,10 @@ TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
     const Outcome plain = RunProgram({arguments, "\n"});
     Invocation refused{arguments, "\n"};
     // A user of its own, allowed one process: the program itself, and no
-    // thread besides it.
+    // thread besides it. The leak checker needs a thread of its own at the
+    // end, so under it one helper thread at a time is allowed.
     refused.user_id = std::to_string(60000 + getpid() % 5000);
-    refused.process_limit = 1;
+    refused.process_limit = kLeakCheckerThreads + 1;
     const Outcome outcome = RunProgram(refused);
     EXPECT_EQ(outcome.output, plain.output) << arguments[0];
     EXPECT_EQ(outcome.error, "") << arguments[0];
