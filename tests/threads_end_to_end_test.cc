@@ -96,9 +96,6 @@ constexpr int kLeakCheckerThreads = 0;
 #endif
 
 TEST(ThreadsEndToEndTest, RefusedThreadsGiveTheSameReport) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the leak check at exit needs a thread, which is refused";
-#endif
   if (TargetIsWindows()) GTEST_SKIP() << "no process limits under Wine";
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   for (const std::vector<std::string>& arguments : kManyThreadInputs) {
