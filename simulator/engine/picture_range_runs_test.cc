@@ -47,6 +47,21 @@ TEST(SplitAlbumTest, AlignedRangesThatCoverTheAlbum) {
   }
 }
 
+TEST(RangeCountTest, OneRangePerThreadUnlessTheSharesAreLarge) {
+  const struct {
+    uint32_t album_size;
+    unsigned threads, ranges;
+  } cases[] = {
+      {640, 16, 16},         {1 << 20, 7, 7},     {1 << 25, 1, 1},
+      {(1 << 25) + 1, 1, 2}, {150000000, 2, 6},   {150000000, 16, 16},
+      {536870909, 2, 16},    {536870909, 16, 16}, {536870909, 0, 16},
+      {536870909, 3, 18},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RangeCount(c.album_size, c.threads), c.ranges)
+        << c.album_size << " on " << c.threads << " threads";
+}
+
 using Variant = std::tuple<EnginePath, MarkLayout, unsigned>;
 
 class PictureRangeRunsTest : public testing::TestWithParam<Variant> {
