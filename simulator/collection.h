@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "console/console.h"
 #include "console/platform.h"
+#include "simulator/engine/collection_engine.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -19,6 +22,9 @@ struct SimulationSetup {
   unsigned thread_count = 1;
   // Where a progress line may be shown during long work; none when null.
   Platform* progress_platform = nullptr;
+  // Makes an engine for an album of the given size, on any thread; the
+  // program's own when empty. Tests make it fail.
+  std::function<std::unique_ptr<CollectionEngine>(uint32_t)> make_engine;
 };
 
 // Raises ERangeError for a negative or too large album, for an empty album

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
 #include <string>
 
+#include "console/errors.h"
 #include "simulator/report.h"
 #include "simulator/run_strategy.h"
 #include "tests/fake_platform.h"
@@ -22,8 +25,10 @@ Outcome Simulate(int32_t album_size, int32_t pack_size, int32_t run_count,
   FakePlatform platform;
   Console console(platform);
   RandomSource random;
-  SimulateCollection(console, random, album_size, pack_size, run_count,
-                     {thread_count, &platform});
+  SimulationSetup setup;
+  setup.thread_count = thread_count;
+  setup.progress_platform = &platform;
+  SimulateCollection(console, random, album_size, pack_size, run_count, setup);
   console.WritePendingOutput();
   EXPECT_EQ(platform.standard_error, "") << "standard error is no terminal";
   return {platform.Written(), random.seed()};
@@ -60,6 +65,26 @@ TEST(SimulateCollectionTest, SameReportForAnyThreadCount) {
   }
 }
 
+// Memory refused for the engine of a thread other than the first, as the
+// work goes on: EOutOfMemory, and no line of the report.
+TEST(SimulateCollectionTest, EngineRefusedOnAnotherThreadGivesOutOfMemory) {
+  FakePlatform platform;
+  Console console(platform);
+  RandomSource random;
+  std::atomic<int> engines_made{0};
+  SimulationSetup setup;
+  setup.thread_count = 4;
+  setup.make_engine = [&](uint32_t album_size) {
+    if (engines_made++ > 0) throw std::bad_alloc();
+    return MakeCollectionEngine(album_size);
+  };
+  EXPECT_THROW(SimulateCollection(console, random, 640, 5, 100000, setup),
+               EOutOfMemory);
+  console.WritePendingOutput();
+  EXPECT_EQ(platform.Written(), "");
+  EXPECT_GT(engines_made, 1);
+}
+
 TEST(ChooseRunStrategyTest, ByAlbumRunsAndThreads) {
   const struct {
     uint32_t album_size;
@@ -67,7 +92,8 @@ TEST(ChooseRunStrategyTest, ByAlbumRunsAndThreads) {
     unsigned threads;
     RunStrategy strategy;
   } cases[] = {
-      {640, 900000, 1, RunStrategy::kOneThread},
+      {640, 900000, 1, RunStrategy::kRunChain},
+      {640, 63, 1, RunStrategy::kOneThread},
       {536870909, 1, 1, RunStrategy::kOneThread},
       {640, 900000, 16, RunStrategy::kRunChain},
       {10, 2147483647, 2, RunStrategy::kRunChain},

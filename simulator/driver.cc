@@ -65,7 +65,9 @@ void RunErrorScope(Platform& platform, Console& console, int argc,
     RandomSource random;
     // Every processor the process may use; the report is the same for any
     // number of them.
-    const SimulationSetup setup{platform.UsableProcessorCount(), &platform};
+    SimulationSetup setup;
+    setup.thread_count = platform.UsableProcessorCount();
+    setup.progress_platform = &platform;
     SimulateCollection(console, random, inputs.album_size, inputs.pack_size,
                        inputs.run_count, setup);
   } catch (const Exception& error) {

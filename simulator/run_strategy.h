@@ -8,7 +8,7 @@ namespace sammelbilder {
 
 enum class RunStrategy {
   kOneThread,      // the runs one after the other on the calling thread
-  kRunChain,       // many runs: stretches of the chain walked at once
+  kRunChain,       // stretches of the chain of runs walked at once
   kPictureRanges,  // one run at a time, its album split over the threads
 };
 
@@ -21,15 +21,17 @@ inline constexpr uint32_t kPictureRangeAlbum = uint32_t{1} << 19;
 // engine of their own: its marks take at most 2 MiB per thread.
 inline constexpr uint32_t kLargestChainAlbum = uint32_t{1} << 24;
 
-// Runs from which on the chain's threads pay for themselves.
+// From this many runs on, the chain, on one thread too: it costs no more
+// than a plain walk there, and adds whole laps of runs by arithmetic once
+// they repeat.
 inline constexpr uint64_t kFewestChainRuns = 64;
 
 constexpr RunStrategy ChooseRunStrategy(uint32_t album_size,
                                         uint64_t run_count,
                                         unsigned thread_count) {
-  if (thread_count <= 1) return RunStrategy::kOneThread;
   if (run_count >= kFewestChainRuns && album_size < kLargestChainAlbum)
     return RunStrategy::kRunChain;
+  if (thread_count <= 1) return RunStrategy::kOneThread;
   if (album_size >= kPictureRangeAlbum) return RunStrategy::kPictureRanges;
   if (run_count >= 2) return RunStrategy::kRunChain;
   return RunStrategy::kOneThread;
