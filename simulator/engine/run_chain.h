@@ -28,7 +28,7 @@ using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
 // choose small figures to reach every case on small inputs.
 struct ChainTuning {
   unsigned segments_per_thread = 4;     // for an even load on a busy machine
-  uint64_t min_runs_per_segment = 256;  // fewer: walked on one thread
+  uint64_t min_runs_per_segment = 64;  // fewer: walked on one thread
   uint64_t dense_marks = 256;           // run starts recorded one by one
   uint64_t sparse_marks = 1024;         // then about this many more per segment
 };
