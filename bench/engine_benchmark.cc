@@ -61,8 +61,8 @@ void BM_DrawsToCompleteRange(benchmark::State& state, EnginePath path) {
   int64_t draws = 0;
   uint32_t seed = 0;
   for (auto _ : state) {
-    draws += engine->DrawsToCompleteRange(seed, album_size,
-                                          {5 * width, 6 * width});
+    draws +=
+        engine->DrawsToCompleteRange(seed, album_size, {5 * width, 6 * width});
     ++seed;
   }
   state.counters["draws_per_second"] = benchmark::Counter(
@@ -83,8 +83,7 @@ BENCHMARK_CAPTURE(BM_DrawsToCompleteRange, Avx2, EnginePath::kAvx2)
 BENCHMARK_CAPTURE(BM_DrawsToCompleteRange, Portable, EnginePath::kPortable)
     ->Apply(RangeAlbums);
 
-BENCHMARK_CAPTURE(BM_Simulate, Avx512, EnginePath::kAvx512)
-    ->Apply(AlbumSizes);
+BENCHMARK_CAPTURE(BM_Simulate, Avx512, EnginePath::kAvx512)->Apply(AlbumSizes);
 BENCHMARK_CAPTURE(BM_Simulate, Avx2, EnginePath::kAvx2)->Apply(AlbumSizes);
 BENCHMARK_CAPTURE(BM_Simulate, Portable, EnginePath::kPortable)
     ->Apply(AlbumSizes);

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "simulator/random.h"
 #include "simulator/engine/random_jump.h"
-
 #include "simulator/engine/vector_intrinsics.h"
+#include "simulator/random.h"
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
 #define FLOOR_HAS_AVX2 1
 #endif
@@ -99,8 +98,8 @@ __attribute__((target("avx512f"))) uint32_t SumAvx512(uint32_t& seed,
       const __m512i even = _mm512_mul_epu32(states[v], album_v);
       const __m512i odd =
           _mm512_mul_epu32(_mm512_srli_epi64(states[v], 32), album_v);
-      const __m512i scaled = _mm512_mask_blend_epi32(
-          0xAAAA, _mm512_srli_epi64(even, 32), odd);
+      const __m512i scaled =
+          _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
       sums[v] = _mm512_add_epi32(sums[v], scaled);
       states[v] = _mm512_add_epi32(_mm512_mullo_epi32(states[v], multiplier),
                                    increment);

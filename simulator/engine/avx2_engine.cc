@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "simulator/engine/engine_paths.h"
-
 #include "simulator/engine/vector_intrinsics.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
@@ -127,12 +126,10 @@ SAMMELBILDER_AVX2 void FillStreamDraws(uint32_t seed, uint32_t album_size,
           _mm256_cvtepu32_epi64(_mm256_castsi256_si128(pictures[v]));
       const __m256i high =
           _mm256_cvtepu32_epi64(_mm256_extracti128_si256(pictures[v], 1));
-      _mm256_store_si256(
-          reinterpret_cast<__m256i*>(kept + i + v * kLanes),
-          _mm256_xor_si256(_mm256_sllv_epi64(one, low), all));
-      _mm256_store_si256(
-          reinterpret_cast<__m256i*>(kept + i + v * kLanes + 4),
-          _mm256_xor_si256(_mm256_sllv_epi64(one, high), all));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(kept + i + v * kLanes),
+                         _mm256_xor_si256(_mm256_sllv_epi64(one, low), all));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(kept + i + v * kLanes + 4),
+                         _mm256_xor_si256(_mm256_sllv_epi64(one, high), all));
     }
     group.Advance();
   }
@@ -141,7 +138,8 @@ SAMMELBILDER_AVX2 void FillStreamDraws(uint32_t seed, uint32_t album_size,
 // The upper halves of album_size * state.
 SAMMELBILDER_AVX2 __m256i Scale(__m256i states, __m256i album_size) {
   const __m256i even = _mm256_mul_epu32(states, album_size);
-  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(states, 32), album_size);
+  const __m256i odd =
+      _mm256_mul_epu32(_mm256_srli_epi64(states, 32), album_size);
   return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
 }
 
@@ -149,8 +147,7 @@ SAMMELBILDER_AVX2 __m256i Scale(__m256i states, __m256i album_size) {
 // pack 8v + j of each group of 32 packs through its draws, so that the
 // pictures of a pack meet in one lane; each lane's mask of the pictures not
 // drawn is kept as two vectors of four 64-bit masks.
-SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed,
-                                             uint32_t album_size,
+SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed, uint32_t album_size,
                                              uint32_t pack_size,
                                              uint32_t pack_count,
                                              DrawBlock& block) {
@@ -179,8 +176,9 @@ SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed,
   SAMMELBILDER_UNROLL_VECTORS
   for (uint32_t v = 0; v < kVectors; ++v)
     starts[v] = _mm256_add_epi32(
-        _mm256_mullo_epi32(base, _mm256_load_si256(reinterpret_cast<const __m256i*>(
-                                     multipliers + v * kLanes))),
+        _mm256_mullo_epi32(base,
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(
+                               multipliers + v * kLanes))),
         _mm256_load_si256(
             reinterpret_cast<const __m256i*>(increments + v * kLanes)));
   for (uint32_t k = 0; k < pack_count; k += kGroup) {
@@ -209,10 +207,10 @@ SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed,
     SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v) {
       const uint32_t first = k + v * kLanes;
-      _mm256_store_si256(
-          reinterpret_cast<__m256i*>(block.pack_states + first), states[v]);
-      _mm256_store_si256(
-          reinterpret_cast<__m256i*>(block.pack_kept + first), low_kept[v]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(block.pack_states + first),
+                         states[v]);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(block.pack_kept + first),
+                         low_kept[v]);
       _mm256_store_si256(
           reinterpret_cast<__m256i*>(block.pack_kept + first + 4),
           high_kept[v]);
@@ -468,8 +466,9 @@ class Avx2Engine final : public CollectionEngine {
   // Every draw of the run is made in vectors; a compare picks the draws of
   // the range, and only those touch the marks. Nothing but the range's
   // marks and the stack is written, so that threads can share the engine.
-  SAMMELBILDER_AVX2 uint64_t DrawsToCompleteRange(
-      uint32_t seed, uint32_t album_size, PictureRange range) override {
+  SAMMELBILDER_AVX2 uint64_t DrawsToCompleteRange(uint32_t seed,
+                                                  uint32_t album_size,
+                                                  PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
     uint32_t missing = range.last - range.first;
     if (missing == 0) return 0;
@@ -489,8 +488,8 @@ class Avx2Engine final : public CollectionEngine {
       uint32_t hits = 0;
       SAMMELBILDER_UNROLL_VECTORS
       for (uint32_t v = 0; v < kVectors; ++v) {
-        const __m256i inside = _mm256_cmpgt_epi32(
-            range_width, _mm256_sub_epi32(group[v], first));
+        const __m256i inside =
+            _mm256_cmpgt_epi32(range_width, _mm256_sub_epi32(group[v], first));
         hits |= static_cast<uint32_t>(
                     _mm256_movemask_ps(_mm256_castsi256_ps(inside)))
                 << (v * kLanes);

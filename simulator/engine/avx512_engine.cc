@@ -566,9 +566,8 @@ class Avx512Engine final : public CollectionEngine {
     // faster marked from a stored block.
     if (count < missing && !kCanSweep) {
       uint32_t fresh = 0;
-      ForEachPicture(seed, album_size, count, [&](uint32_t picture) {
-        fresh += marks_.Mark(picture);
-      });
+      ForEachPicture(seed, album_size, count,
+                     [&](uint32_t picture) { fresh += marks_.Mark(picture); });
       return {missing - fresh, 0};
     }
     ScaleDraws(seed, album_size, count);
@@ -613,8 +612,7 @@ class Avx512Engine final : public CollectionEngine {
   SAMMELBILDER_AVX512 __mmask16 Unmarked(__m512i pictures) const {
     const __m512i one = _mm512_set1_epi32(1);
     if constexpr (kCanSweep) {
-      const __m512i marks =
-          _mm512_i32gather_epi32(pictures, marks_.bytes(), 1);
+      const __m512i marks = _mm512_i32gather_epi32(pictures, marks_.bytes(), 1);
       return _mm512_testn_epi32_mask(marks, one);
     } else {
       const __m512i words = _mm512_i32gather_epi32(
@@ -729,7 +727,8 @@ class Avx512Engine final : public CollectionEngine {
 }  // namespace
 
 bool Avx512Available() {
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw");
 }
 
 std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,

@@ -32,8 +32,8 @@ EnginePath FastestPath();
 MarkLayout PreferredMarkLayout(uint32_t album_size);
 
 // An engine for albums of up to `album_size` pictures, taking the given path;
-// nullptr for a vector path the processor cannot take. Throws std::bad_alloc when the
-// marks cannot be allocated.
+// nullptr for a vector path the processor cannot take. Throws std::bad_alloc
+// when the marks cannot be allocated.
 std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
                                                        EnginePath path,
                                                        MarkLayout layout);

@@ -6,9 +6,9 @@
 
 #include "simulator/engine/engine_paths.h"
 #include "simulator/engine/picture_marks.h"
-#include "simulator/random.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
+#include "simulator/random.h"
 
 namespace sammelbilder {
 namespace {

@@ -132,8 +132,8 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
                                     std::min(64u, pack_count - first));
            ends != 0; ends &= ends - 1) {
         const uint32_t last_pack = first + std::countr_zero(ends);
-        more = runs.Take(last_pack + 1 - run_start,
-                         block.pack_states[last_pack]);
+        more =
+            runs.Take(last_pack + 1 - run_start, block.pack_states[last_pack]);
         if (!more) break;
         run_start = last_pack + 1;
       }
