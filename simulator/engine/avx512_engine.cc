@@ -2,14 +2,18 @@
 // instructions). It computes 64 consecutive states at a time (four vectors
 // of sixteen lanes, each lane 64 draws ahead per step).
 //  - Albums of up to 64 pictures with small packs are walked as one stream
-//    of packs (small_album_stream.h).
-//  - Larger albums are walked in two phases, as on the AVX2 path: while many
-//    pictures are missing, blocks of draws are scaled in vectors and marked
-//    (byte marks of albums that fit the caches blindly by stores, counted by
-//    a sweep afterwards); when only a few are missing, each vector of draws
-//    is looked up in tables of 32 slots (one two-register permute per table)
-//    and the hits land in a mask register, so the marks are touched only for
-//    the draws that hit a missing picture.
+//    of packs (small_album_stream.h), one pack per lane.
+//  - Larger albums are walked in three phases. While many pictures are
+//    missing, blocks of draws are scaled in vectors and marked (byte marks
+//    of albums that fit the caches blindly by stores, counted by a sweep
+//    afterwards). Once most draws find their picture marked, the marks of
+//    sixteen draws are gathered and tested in one vector, and only the new
+//    pictures leave it. When only a few are missing, each vector of draws
+//    is looked up in tables of 32 slots (one two-register permute per
+//    table) and the hits land in a mask register, so the marks are touched
+//    only for the draws that hit a missing picture.
+//  - A run walked for one range of pictures compares every vector of draws
+//    with the range into a mask; only the range's draws touch the marks.
 
 #include <memory>
 
