@@ -7,8 +7,10 @@
 // and as one flat list of events for the reading model.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
