@@ -29,12 +29,14 @@ PacksPerRun PacksPerRunBound(RunShape shape) {
   return {mean_draws / pack + (pack - 1) / pack, draw_deviation / pack + 1};
 }
 
-PacksPerRun TightenedByRuns(PacksPerRun bound, const PackStatistics& measured) {
+PacksPerRun FittedToRuns(PacksPerRun bound, const PackStatistics& measured) {
   if (measured.run_count == 0) return bound;
   const double runs = static_cast<double>(measured.run_count);
   const double measured_mean = measured.total_packs / runs;
   const double standard_error = bound.deviation / std::sqrt(runs);
-  bound.mean = std::min(bound.mean, measured_mean + 4 * standard_error);
+  bound.mean = measured_mean > bound.mean
+                   ? measured_mean
+                   : std::min(bound.mean, measured_mean + 4 * standard_error);
   return bound;
 }
 

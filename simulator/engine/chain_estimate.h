@@ -20,8 +20,10 @@ struct PacksPerRun {
 // pi*album/sqrt(6), and rounding up to whole packs adds less than one pack.
 PacksPerRun PacksPerRunBound(RunShape shape);
 
-// `bound` with its mean lowered where `measured` runs show it is lower.
-PacksPerRun TightenedByRuns(PacksPerRun bound, const PackStatistics& measured);
+// `bound` with its mean lowered where `measured` runs show it is lower, or
+// raised to theirs where they show the bound does not hold (for runs that
+// are not collections of an album, as in tests).
+PacksPerRun FittedToRuns(PacksPerRun bound, const PackStatistics& measured);
 
 // Packs that `run_count` runs fill, with a margin that they exceed only with
 // negligible chance.

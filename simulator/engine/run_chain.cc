@@ -70,7 +70,7 @@ class RunChain {
   // if they fill more, and follows the true chain through it.
   void Round() {
     const PacksPerRun per_run =
-        TightenedByRuns(PacksPerRunBound(shape_), statistics_);
+        FittedToRuns(PacksPerRunBound(shape_), statistics_);
     const uint64_t wanted = PacksForRuns(per_run, runs_left_);
     const bool whole_lap = wanted >= lap_packs_;
     const uint64_t window = whole_lap ? lap_packs_ : wanted;

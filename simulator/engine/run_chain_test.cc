@@ -33,9 +33,14 @@ struct SyntheticRuns {
   // The album the chain is told of: only its estimate of how far ahead to
   // walk depends on it, and a wrong one must cost only time.
   uint32_t album_size = 2;
+  // When not 0, about one run in `rare_long` takes 1000 times longer, so
+  // that the first runs mislead the estimate: rounds that fall short.
+  uint32_t rare_long = 0;
 
   int64_t PacksFrom(uint32_t seed) const {
-    return spread == 0 ? 2 : 1 + Mix(seed) % spread;
+    const int64_t packs = spread == 0 ? 2 : 1 + Mix(seed) % spread;
+    if (rare_long != 0 && Mix(~seed) % rare_long == 0) return 1000 * packs;
+    return packs;
   }
   uint32_t SeedAfter(uint32_t seed, int64_t packs) const {
     return JumpAhead(seed, static_cast<uint64_t>(packs) * pack_size);
@@ -165,6 +170,7 @@ TEST(RunChainTest, EveryRunCountMatchesThePlainWalk) {
       {{1u << 27, 40}, 7, kFineCuts},     // runs longer than a lap
       {{1u << 26, 0}, 99, kFineCuts},     // chains that never meet
       {{1u << 24, 9}, 0xFFFFFFFF, kNoDenseMarks},
+      {{1u << 24, 2, 2, 40}, 3, kFineCuts},  // rounds that fall short
   };
   for (const ChainCase& c : cases) {
     const ChainCycle cycle = FindCycle(c.runs, c.seed);
@@ -216,6 +222,7 @@ TEST(RunChainTest, ChainsWithoutCyclesMatchThePlainWalk) {
   const ChainCase cases[] = {
       {{1, 5, 10}, 77, {}},  // ten times the packs walked that are needed
       {{3, 1}, 0, {}},       // every run one pack: every chain is the true one
+      {{3, 2, 2, 200}, 8, {}},  // rounds that fall short
       {{5, 300}, 123, kFineCuts},
   };
   for (const ChainCase& c : cases) {
