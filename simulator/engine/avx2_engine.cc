@@ -434,6 +434,11 @@ constexpr uint32_t kLanesAlbum = 32;
 constexpr uint32_t kFewMissing = 12;
 static_assert(kFewMissing <= FewMissing::kCapacity);
 
+// Below one in this many pictures missing, most draws find their picture
+// marked, and bit marks are only read for most draws (byte marks, which
+// are stored without reading, are faster marked as they are).
+constexpr uint32_t kSparseShare = 2;
+
 // Byte marks of albums up to this size are set by stores alone and counted
 // by a sweep over the whole album after each block of draws.
 constexpr uint32_t kSweptAlbums = 8192;
@@ -598,6 +603,8 @@ class Avx2Engine final : public CollectionEngine {
                                                uint32_t missing,
                                                uint32_t album_size,
                                                bool swept) {
+    if (!kCanSweep && uint64_t{missing} * kSparseShare < album_size)
+      return MarkSparseBlock(seed, count, missing, album_size);
     if constexpr (kCanSweep) {
       if (swept) {
         // Marked blindly straight from the registers; only a block that
@@ -615,6 +622,61 @@ class Avx2Engine final : public CollectionEngine {
     }
     ScaleDraws(seed, album_size, count);
     return MarkBlock(count, missing);
+  }
+
+  // Marks the `count` draws after `seed` while fewer than half of the
+  // pictures are missing, so that most draws find their picture marked: the
+  // marks of eight draws are gathered at once and tested in the vector, and
+  // only the draws of pictures not yet marked leave it.
+  SAMMELBILDER_AVX2 BlockOutcome MarkSparseBlock(uint32_t seed, uint32_t count,
+                                                 uint32_t missing,
+                                                 uint32_t album_size) {
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    StateGroup states(seed);
+    for (uint32_t i = 0; i < count; i += kGroup) {
+      __m256i group[kVectors];
+      states.Pictures(album, group);
+      states.Advance();
+      uint32_t unmarked = 0;
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v)
+        unmarked |= Unmarked(group[v]) << (v * kLanes);
+      if (unmarked == 0) [[likely]]
+        continue;
+      alignas(32) uint32_t pictures[kGroup];
+      StorePictures(group, pictures);
+      for (; unmarked != 0; unmarked &= unmarked - 1) {
+        const uint32_t j = std::countr_zero(unmarked);
+        // A picture drawn twice in the group is new only the first time.
+        if (marks_.Mark(pictures[j]) != 0 && --missing == 0)
+          return {0, i + j + 1};
+      }
+    }
+    return {missing, 0};
+  }
+
+  // Bit j set when the picture of lane j is not marked. Byte marks are
+  // gathered as the 32-bit words that start at them (the marks keep room
+  // for the last one), bit marks as the 32-bit words that hold them.
+  SAMMELBILDER_AVX2 uint32_t Unmarked(__m256i pictures) const {
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i marked;
+    if constexpr (kCanSweep) {
+      marked = _mm256_and_si256(
+          _mm256_i32gather_epi32(
+              reinterpret_cast<const int*>(marks_.bytes()), pictures, 1),
+          one);
+    } else {
+      const __m256i words = _mm256_i32gather_epi32(
+          reinterpret_cast<const int*>(marks_.words()),
+          _mm256_srli_epi32(pictures, 5), 4);
+      marked = _mm256_and_si256(
+          words, _mm256_sllv_epi32(one, _mm256_and_si256(
+                                            pictures, _mm256_set1_epi32(31))));
+    }
+    const __m256i open = _mm256_cmpeq_epi32(marked, _mm256_setzero_si256());
+    return static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(open)));
   }
 
   // Sets the byte marks of the `count` draws after `seed` (whole groups)
