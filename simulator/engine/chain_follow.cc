@@ -7,34 +7,49 @@ namespace {
 
 class ChainFollower {
  public:
+  using MarkIterator = std::vector<RunMark>::const_iterator;
+
   ChainFollower(CollectionEngine& engine, RunShape shape, ChainPosition at,
                 uint64_t run_limit)
       : engine_(engine), shape_(shape), runs_left_(run_limit) {
     stretch_.end = at;
   }
 
-  void PassThrough(const ChainSegment& segment) {
+  // Follows the chain through `segment`, taking the walk of `entry` (when
+  // not null) if the chain enters where that walk began.
+  void PassThrough(const ChainSegment& segment, const SegmentEntry* entry) {
+    if (entry != nullptr && entry->from.packs == stretch_.end.packs &&
+        entry->walk.statistics.run_count < runs_left_) {
+      stretch_.statistics.Append(entry->walk.statistics);
+      runs_left_ -= entry->walk.statistics.run_count;
+      stretch_.end = entry->walk.end;
+    }
+    const std::vector<RunMark>& marks = segment.marks;
+    const MarkIterator meeting = WalkToMeeting(segment);
+    if (meeting != marks.end()) TakeRecorded(marks, meeting);
+  }
+
+  // Walks until the chain stands on a mark of `segment` (returned), leaves
+  // the segment or has made its runs (marks.end() returned).
+  MarkIterator WalkToMeeting(const ChainSegment& segment) {
     const std::vector<RunMark>& marks = segment.marks;
     auto next_mark = LowerBound(marks, marks.begin());
     while (runs_left_ > 0 && stretch_.end.packs < segment.last) {
-      if (next_mark != marks.end() && next_mark->packs == stretch_.end.packs) {
-        TakeRecorded(marks, next_mark);
-        return;
-      }
+      if (next_mark != marks.end() && next_mark->packs == stretch_.end.packs)
+        return next_mark;
       const uint64_t stop = next_mark == marks.end()
                                 ? segment.last
                                 : std::min(next_mark->packs, segment.last);
       Walk(stop);
       next_mark = LowerBound(marks, next_mark);
     }
+    return marks.end();
   }
 
   bool done() const { return runs_left_ == 0; }
   const ChainStretch& stretch() const { return stretch_; }
 
  private:
-  using MarkIterator = std::vector<RunMark>::const_iterator;
-
   // The first mark from `from` on that lies at or beyond the chain's end.
   MarkIterator LowerBound(const std::vector<RunMark>& marks,
                           MarkIterator from) const {
@@ -73,14 +88,21 @@ class ChainFollower {
 
 }  // namespace
 
+SegmentEntry WalkIntoSegment(CollectionEngine& engine, RunShape shape,
+                             const ChainSegment& segment, ChainPosition from) {
+  ChainFollower follower(engine, shape, from, kNoPackLimit);
+  follower.WalkToMeeting(segment);
+  return {from, follower.stretch()};
+}
+
 ChainStretch FollowChain(CollectionEngine& engine, RunShape shape,
                          std::span<const ChainSegment> segments,
+                         std::span<const SegmentEntry> entries,
                          ChainPosition at, uint64_t run_limit) {
   ChainFollower follower(engine, shape, at, run_limit);
-  for (const ChainSegment& segment : segments) {
-    if (follower.done()) break;
-    follower.PassThrough(segment);
-  }
+  for (size_t i = 0; i < segments.size() && !follower.done(); ++i)
+    follower.PassThrough(segments[i],
+                         i < entries.size() ? &entries[i] : nullptr);
   return follower.stretch();
 }
 

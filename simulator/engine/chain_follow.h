@@ -16,14 +16,30 @@ struct ChainStretch {
   ChainPosition end;  // where the next run starts
 };
 
+// The way into a segment from a run start before it or in it: the runs
+// walked from `from` until the chain meets one of the segment's recorded
+// run starts (walk.end is then that mark's position) or leaves the segment.
+struct SegmentEntry {
+  ChainPosition from;
+  ChainStretch walk;
+};
+
+// Walks the entry into `segment` from `from` (usually where the segment
+// before it ends), so that entries can be walked at once on several threads.
+SegmentEntry WalkIntoSegment(CollectionEngine& engine, RunShape shape,
+                             const ChainSegment& segment, ChainPosition from);
+
 // Follows the true chain from `at` through `segments` (consecutive, in
 // order) for at most `run_limit` runs, stopping at the first run start at or
 // beyond the last segment's end. In each segment the chain is walked on
 // `engine` until it reaches one of the segment's recorded run starts; from
 // there on it is the segment's own chain, whose recorded runs are taken as
 // they are. A chain that never meets the segment's is walked through it.
+// Where the chain enters segment i at entries[i].from (entries may be fewer
+// than segments, or none), that entry's walk is taken instead of walking.
 ChainStretch FollowChain(CollectionEngine& engine, RunShape shape,
                          std::span<const ChainSegment> segments,
+                         std::span<const SegmentEntry> entries,
                          ChainPosition at, uint64_t run_limit);
 
 }  // namespace sammelbilder

@@ -46,6 +46,7 @@ PackStatistics Repeated(const PackStatistics& cycle, uint64_t count) {
 
 PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
                           std::span<const ChainSegment> segments,
+                          std::span<const SegmentEntry> entries,
                           uint64_t lap_packs, ChainPosition& at,
                           uint64_t run_count) {
   PackStatistics statistics;
@@ -64,7 +65,7 @@ PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
       }
     }
     const ChainStretch lap =
-        FollowChain(engine, shape, segments, at, runs_left);
+        FollowChain(engine, shape, segments, entries, at, runs_left);
     statistics.Append(lap.statistics);
     runs_left -= lap.statistics.run_count;
     at = lap.end;

@@ -76,21 +76,27 @@ class RunChain {
     const uint64_t window = whole_lap ? lap_packs_ : wanted;
     const uint64_t runs_in_window =
         std::max<uint64_t>(1, static_cast<uint64_t>(window / per_run.mean));
+    // Up to one segment per thread from min_runs_per_segment runs on; more,
+    // for an even load, only where each holds four times as many.
+    const uint64_t min_runs =
+        std::max<uint64_t>(tuning_.min_runs_per_segment, 1);
     const uint64_t segment_count = std::min<uint64_t>(
         {uint64_t{thread_count_} * tuning_.segments_per_thread,
-         runs_in_window / std::max<uint64_t>(tuning_.min_runs_per_segment, 1),
+         std::max(std::min<uint64_t>(thread_count_, runs_in_window / min_runs),
+                  runs_in_window / (4 * min_runs)),
          window});
     if (segment_count <= 1 && !whole_lap) return WalkOnOneThread(runs_left_);
     std::vector<ChainSegment> segments = WalkSegments(
         window, std::max<uint64_t>(segment_count, 1), runs_in_window);
+    const std::vector<SegmentEntry> entries = WalkEntries(segments);
     at_.packs = 0;  // the segments count from here
     auto engine = pool_.Borrow();
     if (whole_lap) {
-      Settle(
-          FollowLaps(*engine, shape_, segments, lap_packs_, at_, runs_left_));
+      Settle(FollowLaps(*engine, shape_, segments, entries, lap_packs_, at_,
+                        runs_left_));
     } else {
       const ChainStretch stretch =
-          FollowChain(*engine, shape_, segments, at_, runs_left_);
+          FollowChain(*engine, shape_, segments, entries, at_, runs_left_);
       at_ = stretch.end;
       Settle(stretch.statistics);
     }
@@ -125,6 +131,22 @@ class RunChain {
                                               walked / window));
     });
     return segments;
+  }
+
+  // The way into each segment from where the one before it ends, which is
+  // where the true chain enters it once it has met the one before: walked
+  // at once, so that following the chain walks almost nothing.
+  std::vector<SegmentEntry> WalkEntries(
+      const std::vector<ChainSegment>& segments) {
+    std::vector<SegmentEntry> entries(segments.size());
+    ParallelFor(thread_count_, segments.size(), [&](size_t i) {
+      const RunMark& from =
+          i == 0 ? segments[0].marks.front() : segments[i - 1].marks.back();
+      auto engine = pool_.Borrow();
+      entries[i] = WalkIntoSegment(*engine, shape_, segments[i],
+                                   {from.packs, from.seed});
+    });
+    return entries;
   }
 
   const RunShape shape_;

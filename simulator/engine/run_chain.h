@@ -27,10 +27,10 @@ using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
 // How the stream is cut and recorded. The defaults suit the program; tests
 // choose small figures to reach every case on small inputs.
 struct ChainTuning {
-  unsigned segments_per_thread = 4;     // for an even load on a busy machine
-  uint64_t min_runs_per_segment = 64;  // fewer: walked on one thread
-  uint64_t dense_marks = 256;           // run starts recorded one by one
-  uint64_t sparse_marks = 1024;         // then about this many more per segment
+  unsigned segments_per_thread = 4;    // for an even load on a busy machine
+  uint64_t min_runs_per_segment = 16;  // fewer: on fewer threads
+  uint64_t dense_marks = 256;          // run starts recorded one by one
+  uint64_t sparse_marks = 1024;        // then about this many more per segment
 };
 
 // Makes `run_count` runs from where `random` stands, exactly as one
