@@ -98,19 +98,29 @@ def usable_cores(cores):
     return count
 
 
+SINGLE_CORE_RESULTS = {}
+
+
+def single_core(arguments, options):
+    """Output, peak KiB and seconds on one core, each input measured once."""
+    if arguments not in SINGLE_CORE_RESULTS:
+        single = SINGLE_CORE + [PROGRAM, *arguments.split()]
+        output, peak, once = run(single, timeout=options.single_core_limit)
+        if output is not None and once <= 10:
+            once = median_seconds(single, options.runs)
+        SINGLE_CORE_RESULTS[arguments] = (output, peak, once)
+    return SINGLE_CORE_RESULTS[arguments]
+
+
 def measure(arguments, cores, target, known, options):
     row = {"input": arguments, "cores": cores or "all",
            "core_count": usable_cores(cores)}
     output, row["peak_kib"], once = run(command(arguments, cores))
     row["seconds"] = (once if once > 10 else
                       median_seconds(command(arguments, cores), options.runs))
-    single = SINGLE_CORE + [PROGRAM, *arguments.split()]
-    single_output, row["single_peak_kib"], single_once = run(
-        single, timeout=options.single_core_limit)
-    row["single_seconds"] = None
+    single_output, row["single_peak_kib"], row["single_seconds"] = \
+        single_core(arguments, options)
     if single_output is not None:
-        row["single_seconds"] = (single_once if single_once > 10 else
-                                 median_seconds(single, options.runs))
         row["check"] = ("same as one core" if single_output == output
                         else "DIFFERS from one core")
     elif known is not None:
