@@ -27,10 +27,13 @@ using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
 // How the stream is cut and recorded. The defaults suit the program; tests
 // choose small figures to reach every case on small inputs.
 struct ChainTuning {
-  unsigned segments_per_thread = 4;    // for an even load on a busy machine
-  uint64_t min_runs_per_segment = 16;  // fewer: on fewer threads
-  uint64_t dense_marks = 256;          // run starts recorded one by one
-  uint64_t sparse_marks = 1024;        // then about this many more per segment
+  // Up to this many segments per thread, for an even load on a busy
+  // machine, where each holds 4 * min_runs_per_segment runs; one per thread
+  // down to min_runs_per_segment runs; fewer runs use fewer threads.
+  unsigned segments_per_thread = 4;
+  uint64_t min_runs_per_segment = 16;
+  uint64_t dense_marks = 256;    // run starts recorded one by one
+  uint64_t sparse_marks = 1024;  // then about this many more per segment
 };
 
 // Makes `run_count` runs from where `random` stands, exactly as one
