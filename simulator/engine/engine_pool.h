@@ -36,7 +36,14 @@ class EnginePool {
   // Throws what the engine maker throws when a new engine is needed.
   Loan Borrow() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.empty()) return Loan(*this, make_engine_());
+    if (free_.empty()) {
+      std::unique_ptr<CollectionEngine> engine = make_engine_();
+      // Room for every engine made, so that giving one back, which a
+      // destructor does (also while an exception unwinds), never allocates.
+      free_.reserve(made_ + 1);
+      ++made_;
+      return Loan(*this, std::move(engine));
+    }
     std::unique_ptr<CollectionEngine> engine = std::move(free_.back());
     free_.pop_back();
     return Loan(*this, std::move(engine));
@@ -51,6 +58,7 @@ class EnginePool {
   const EngineMaker& make_engine_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<CollectionEngine>> free_;
+  size_t made_ = 0;
 };
 
 }  // namespace sammelbilder
