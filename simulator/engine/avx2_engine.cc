@@ -29,6 +29,7 @@
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
+#include "simulator/engine/state_window.h"
 
 #define SAMMELBILDER_AVX2 __attribute__((target("avx2")))
 // The four vectors of a group must live in registers, not in a stack array.
@@ -95,6 +96,8 @@ class StateGroup {
           _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
     }
   }
+
+  SAMMELBILDER_AVX2 __m256i Vector(uint32_t v) const { return states_[v]; }
 
   SAMMELBILDER_AVX2 void Store(uint32_t* out) const {
     SAMMELBILDER_UNROLL_VECTORS
@@ -453,6 +456,25 @@ uint32_t BlockSize(uint32_t album_size, bool swept) {
                               kLargestBlock);
 }
 
+// For each mask of eight lanes, the lanes it selects in order, one per byte
+// (the rest 0): the table of an eight-lane compress.
+constexpr auto kPackedLanes = [] {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t mask = 0; mask < 256; ++mask) {
+    uint32_t packed = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane)
+      if ((mask >> lane) & 1) table[mask] |= uint64_t{lane} << (8 * packed++);
+  }
+  return table;
+}();
+
+// The lanes of `values` that `mask` selects, moved to the front in order.
+SAMMELBILDER_AVX2 __m256i PackLanes(__m256i values, uint32_t mask) {
+  const __m256i lanes = _mm256_cvtepu8_epi32(
+      _mm_cvtsi64_si128(static_cast<long long>(kPackedLanes[mask])));
+  return _mm256_permutevar8x32_epi32(values, lanes);
+}
+
 template <typename Marks>
 class Avx2Engine final : public CollectionEngine {
  public:
@@ -468,53 +490,66 @@ class Avx2Engine final : public CollectionEngine {
     });
   }
 
-  // Every draw of the run is made in vectors; a compare picks the draws of
-  // the range, and only those touch the marks. Nothing but the range's
-  // marks and the stack is written, so that threads can share the engine.
+  // Every draw of the run is made in vectors, and one compare of the states
+  // with the range's window picks its draws: the states of a block of draws
+  // that hit are packed into a buffer on the stack, and only those are
+  // scaled and marked. Nothing but the range's marks and the stack is
+  // written, so that threads can share the engine.
   SAMMELBILDER_AVX2 uint64_t DrawsToCompleteRange(uint32_t seed,
                                                   uint32_t album_size,
                                                   PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
     uint32_t missing = range.last - range.first;
     if (missing == 0) return 0;
-    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
-    // An unsigned compare of picture - first with the width, made signed by
-    // moving both by 2^31.
-    const __m256i first =
-        _mm256_set1_epi32(static_cast<int>(range.first + 0x80000000u));
-    const uint32_t width = missing;
-    const __m256i range_width =
-        _mm256_set1_epi32(static_cast<int>(width ^ 0x80000000u));
-    StateGroup states(seed);
-    for (uint64_t drawn = 0;; drawn += kGroup) {
-      __m256i group[kVectors];
-      states.Pictures(album, group);
-      states.Advance();
-      uint32_t hits = 0;
-      SAMMELBILDER_UNROLL_VECTORS
-      for (uint32_t v = 0; v < kVectors; ++v) {
-        const __m256i inside =
-            _mm256_cmpgt_epi32(range_width, _mm256_sub_epi32(group[v], first));
-        hits |= static_cast<uint32_t>(
-                    _mm256_movemask_ps(_mm256_castsi256_ps(inside)))
-                << (v * kLanes);
-      }
-      if (hits == 0) continue;
-      alignas(32) uint32_t pictures[kGroup];
-      StorePictures(group, pictures);
-      // Once most of the range is marked, a mark is only read unless it is
-      // new: reading leaves the cache line clean.
-      const bool mostly_marked = 2 * missing < width;
-      for (; hits != 0; hits &= hits - 1) {
-        const uint32_t i = std::countr_zero(hits);
-        if (mostly_marked && marks_.Marked(pictures[i])) continue;
-        missing -= marks_.Mark(pictures[i]);
-        if (missing == 0) return drawn + i + 1;
-      }
+    const StateWindow window = StatesOfRange(album_size, range);
+    const AffineStep block_step = StepsOf(kRangeBlock);
+    alignas(32) uint32_t hits[kRangeBlock + kLanes];
+    for (uint64_t drawn = 0;; drawn += kRangeBlock) {
+      const uint32_t count = CollectHits(seed, window, hits);
+      const uint32_t completing =
+          MarkHitStates(marks_, hits, count, album_size, missing);
+      if (completing < count)
+        return drawn + DrawOfHit(seed, kRangeBlock, window, completing);
+      seed = block_step.Apply(seed);
     }
   }
 
  private:
+  // Draws per block of a range walk: a buffer of their hits fits the stack
+  // of any thread and the first-level cache.
+  static constexpr uint32_t kRangeBlock = 4096;
+
+  // Packs the states of the kRangeBlock draws after `seed` that `window`
+  // holds into `hits`, in draw order, and returns their number.
+  SAMMELBILDER_AVX2 static uint32_t CollectHits(uint32_t seed,
+                                                StateWindow window,
+                                                uint32_t* hits) {
+    // An unsigned compare of state - low with the span, made signed by
+    // moving both by 2^31.
+    const __m256i low =
+        _mm256_set1_epi32(static_cast<int>(window.low + 0x80000000u));
+    const __m256i span =
+        _mm256_set1_epi32(static_cast<int>(window.span_less_one ^ 0x80000000u));
+    StateGroup states(seed);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < kRangeBlock; i += kGroup) {
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m256i state = states.Vector(v);
+        const __m256i outside =
+            _mm256_cmpgt_epi32(_mm256_sub_epi32(state, low), span);
+        const uint32_t inside = ~static_cast<uint32_t>(_mm256_movemask_ps(
+                                    _mm256_castsi256_ps(outside))) &
+                                0xFF;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(hits + count),
+                            PackLanes(state, inside));
+        count += static_cast<uint32_t>(std::popcount(inside));
+      }
+      states.Advance();
+    }
+    return count;
+  }
+
   static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
 
   SAMMELBILDER_AVX2 uint64_t DrawsToComplete(uint32_t seed,

@@ -31,6 +31,7 @@
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
+#include "simulator/engine/state_window.h"
 
 #define SAMMELBILDER_AVX512 __attribute__((target("avx512f,avx512bw")))
 // The four vectors of a group must live in registers, not in a stack array.
@@ -101,6 +102,8 @@ class StateGroup {
         _mm512_mul_epu32(_mm512_srli_epi64(states, 32), album_size);
     return _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
   }
+
+  SAMMELBILDER_AVX512 __m512i Vector(uint32_t v) const { return states_[v]; }
 
   SAMMELBILDER_AVX512 void Store(uint32_t* out) const {
     SAMMELBILDER_UNROLL_VECTORS
@@ -451,46 +454,61 @@ class Avx512Engine final : public CollectionEngine {
     });
   }
 
-  // Every draw of the run is made in vectors; a compare into a mask picks
-  // the draws of the range, and only those touch the marks. Nothing but the
-  // range's marks and the stack is written, so that threads can share the
-  // engine.
+  // Every draw of the run is made in vectors, and one compare of the states
+  // with the range's window picks its draws: the states of a block of draws
+  // that hit are packed into a buffer on the stack, and only those are
+  // scaled and marked. Nothing but the range's marks and the stack is
+  // written, so that threads can share the engine.
   SAMMELBILDER_AVX512 uint64_t DrawsToCompleteRange(
       uint32_t seed, uint32_t album_size, PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
     uint32_t missing = range.last - range.first;
     if (missing == 0) return 0;
-    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
-    const __m512i first = _mm512_set1_epi32(static_cast<int>(range.first));
-    const uint32_t width = missing;
-    const __m512i range_width = _mm512_set1_epi32(static_cast<int>(width));
-    StateGroup states(seed);
-    for (uint64_t drawn = 0;; drawn += kGroup) {
-      __m512i group[kVectors];
-      states.Pictures(album, group);
-      states.Advance();
-      uint64_t hits = 0;
-      SAMMELBILDER_UNROLL_VECTORS
-      for (uint32_t v = 0; v < kVectors; ++v)
-        hits |= uint64_t{_mm512_cmplt_epu32_mask(
-                    _mm512_sub_epi32(group[v], first), range_width)}
-                << (v * kLanes);
-      if (hits == 0) continue;
-      alignas(64) uint32_t pictures[kGroup];
-      StorePictures(group, pictures);
-      // Once most of the range is marked, a mark is only read unless it is
-      // new: reading leaves the cache line clean.
-      const bool mostly_marked = 2 * missing < width;
-      for (; hits != 0; hits &= hits - 1) {
-        const uint32_t i = std::countr_zero(hits);
-        if (mostly_marked && marks_.Marked(pictures[i])) continue;
-        missing -= marks_.Mark(pictures[i]);
-        if (missing == 0) return drawn + i + 1;
-      }
+    const StateWindow window = StatesOfRange(album_size, range);
+    const AffineStep block_step = StepsOf(kRangeBlock);
+    alignas(64) uint32_t hits[kRangeBlock + kLanes];
+    for (uint64_t drawn = 0;; drawn += kRangeBlock) {
+      const uint32_t count = CollectHits(seed, window, hits);
+      const uint32_t completing =
+          MarkHitStates(marks_, hits, count, album_size, missing);
+      if (completing < count)
+        return drawn + DrawOfHit(seed, kRangeBlock, window, completing);
+      seed = block_step.Apply(seed);
     }
   }
 
  private:
+  // Draws per block of a range walk: a buffer of their hits fits the stack
+  // of any thread and the first-level cache.
+  static constexpr uint32_t kRangeBlock = 4096;
+
+  // Packs the states of the kRangeBlock draws after `seed` that `window`
+  // holds into `hits`, in draw order, and returns their number.
+  SAMMELBILDER_AVX512 static uint32_t CollectHits(uint32_t seed,
+                                                  StateWindow window,
+                                                  uint32_t* hits) {
+    const __m512i low = _mm512_set1_epi32(static_cast<int>(window.low));
+    const __m512i span =
+        _mm512_set1_epi32(static_cast<int>(window.span_less_one));
+    StateGroup states(seed);
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < kRangeBlock; i += kGroup) {
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        const __m512i state = states.Vector(v);
+        const __mmask16 inside =
+            _mm512_cmple_epu32_mask(_mm512_sub_epi32(state, low), span);
+        // A full store of the packed vector: faster than a masked one, and
+        // the buffer has room for the lanes beyond the hits.
+        _mm512_storeu_si512(hits + count,
+                            _mm512_maskz_compress_epi32(inside, state));
+        count += static_cast<uint32_t>(std::popcount(inside));
+      }
+      states.Advance();
+    }
+    return count;
+  }
+
   static constexpr bool kCanSweep = std::is_same_v<Marks, ByteMarks>;
 
   SAMMELBILDER_AVX512 uint64_t DrawsToComplete(uint32_t seed,

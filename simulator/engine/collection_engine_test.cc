@@ -256,6 +256,44 @@ TEST_P(CollectionEngineTest, RangesCompleteWhereTheRunCompletes) {
   }
 }
 
+// Ranges of large albums, each walked on its own, against the whole run made
+// by the portable engine: albums whose bit marks just exceed a second-level
+// cache of 1 MiB, the last range ending at an album end that is no multiple
+// of 64, ranges of one word and of a single picture at the end, and one range
+// holding the whole album.
+TEST_P(CollectionEngineTest, RangesOfLargeAlbumsCompleteWhereTheRunCompletes) {
+  const struct {
+    uint32_t seed, album_size;
+    std::vector<uint32_t> boundaries;  // inner range boundaries
+  } cases[] = {
+      {3, (1u << 23) + 77, {1u << 22, (1u << 23) + 64}},
+      {17, 1000003, {64, 128, 500032, 1000000}},
+      {29, 1000003, {}},
+      {41, 1000001, {1000000}},  // an end range of one picture
+  };
+  for (const auto& c : cases) {
+    auto engine = MakeEngine(c.album_size);
+    uint64_t completing_draw = 0;
+    uint32_t first = 0;
+    std::vector<uint32_t> ends = c.boundaries;
+    ends.push_back(c.album_size);
+    for (uint32_t last : ends) {
+      completing_draw = std::max(
+          completing_draw,
+          engine->DrawsToCompleteRange(c.seed, c.album_size, {first, last}));
+      first = last;
+    }
+    RandomSource portable_random;
+    portable_random.set_seed(c.seed);
+    const PackStatistics whole_run =
+        MakeCollectionEngine(c.album_size, EnginePath::kPortable,
+                             MarkLayout::kBits)
+            ->Simulate(portable_random, c.album_size, 1, 1);
+    EXPECT_EQ(completing_draw, static_cast<uint64_t>(whole_run.total_packs))
+        << "album " << c.album_size;
+  }
+}
+
 std::string VariantName(const testing::TestParamInfo<EngineVariant>& info) {
   auto [path, layout] = info.param;
   const char* const names[] = {"Portable", "Avx2", "Avx512"};

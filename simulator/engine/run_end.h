@@ -10,6 +10,7 @@
 #include "simulator/engine/run_walk.h"
 #include "simulator/random.h"
 #include "simulator/engine/random_jump.h"
+#include "simulator/engine/state_window.h"
 
 namespace sammelbilder {
 
@@ -51,14 +52,14 @@ template <typename Marks>
 uint64_t DrawsToCompleteRangeOneByOne(Marks& marks, uint32_t seed,
                                       uint32_t album_size, PictureRange range) {
   marks.ClearRange(range.first, range.last);
-  const uint32_t width = range.last - range.first;
-  if (width == 0) return 0;
-  uint32_t missing = width;
+  uint32_t missing = range.last - range.first;
+  if (missing == 0) return 0;
+  // The draws of the range are picked by their states, before scaling.
+  const StateWindow window = StatesOfRange(album_size, range);
   for (uint64_t draws = 1;; ++draws) {
     seed = NextRandomSeed(seed);
-    const uint32_t picture = ScaleSeed(seed, album_size);
-    if (picture - range.first >= width) continue;
-    missing -= marks.Mark(picture);
+    if (!window.Holds(seed)) continue;
+    missing -= marks.Mark(ScaleSeed(seed, album_size));
     if (missing == 0) return draws;
   }
 }
