@@ -29,6 +29,7 @@
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
+#include "simulator/engine/range_walk.h"
 #include "simulator/engine/state_window.h"
 
 #define SAMMELBILDER_AVX2 __attribute__((target("avx2")))
@@ -491,34 +492,17 @@ class Avx2Engine final : public CollectionEngine {
   }
 
   // Every draw of the run is made in vectors, and one compare of the states
-  // with the range's window picks its draws: the states of a block of draws
-  // that hit are packed into a buffer on the stack, and only those are
-  // scaled and marked. Nothing but the range's marks and the stack is
+  // with the range's window picks its draws (range_walk.h marks them).
+  // Nothing but the range's marks, the stack and memory of its own is
   // written, so that threads can share the engine.
-  SAMMELBILDER_AVX2 uint64_t DrawsToCompleteRange(uint32_t seed,
-                                                  uint32_t album_size,
-                                                  PictureRange range) override {
+  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
+                                PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
-    uint32_t missing = range.last - range.first;
-    if (missing == 0) return 0;
-    const StateWindow window = StatesOfRange(album_size, range);
-    const AffineStep block_step = StepsOf(kRangeBlock);
-    alignas(32) uint32_t hits[kRangeBlock + kLanes];
-    for (uint64_t drawn = 0;; drawn += kRangeBlock) {
-      const uint32_t count = CollectHits(seed, window, hits);
-      const uint32_t completing =
-          MarkHitStates(marks_, hits, count, album_size, missing);
-      if (completing < count)
-        return drawn + DrawOfHit(seed, kRangeBlock, window, completing);
-      seed = block_step.Apply(seed);
-    }
+    if (range.first == range.last) return 0;
+    return WalkRange(marks_, seed, album_size, range, CollectHits);
   }
 
  private:
-  // Draws per block of a range walk: a buffer of their hits fits the stack
-  // of any thread and the first-level cache.
-  static constexpr uint32_t kRangeBlock = 4096;
-
   // Packs the states of the kRangeBlock draws after `seed` that `window`
   // holds into `hits`, in draw order, and returns their number.
   SAMMELBILDER_AVX2 static uint32_t CollectHits(uint32_t seed,
