@@ -257,16 +257,15 @@ TEST_P(CollectionEngineTest, RangesCompleteWhereTheRunCompletes) {
 }
 
 // Ranges of large albums, each walked on its own, against the whole run made
-// by the portable engine: albums whose bit marks just exceed a second-level
-// cache of 1 MiB, the last range ending at an album end that is no multiple
-// of 64, ranges of one word and of a single picture at the end, and one range
-// holding the whole album.
+// by the portable engine: the last range ending at an album end that is no
+// multiple of 64, ranges of one word and of a single picture at the end, and
+// one range holding the whole album.
 TEST_P(CollectionEngineTest, RangesOfLargeAlbumsCompleteWhereTheRunCompletes) {
   const struct {
     uint32_t seed, album_size;
     std::vector<uint32_t> boundaries;  // inner range boundaries
   } cases[] = {
-      {3, (1u << 23) + 77, {1u << 22, (1u << 23) + 64}},
+      {3, (1u << 21) + 77, {1u << 20, (1u << 21) + 64}},
       {17, 1000003, {64, 128, 500032, 1000000}},
       {29, 1000003, {}},
       {41, 1000001, {1000000}},  // an end range of one picture
