@@ -57,6 +57,22 @@ class RunWalk {
     return block_.run_count < runs_left_ && block_.total_packs < packs_left_;
   }
 
+  // Whether `runs` more runs of `packs` packs in all can be taken at once by
+  // TakeBatch: the walk wants every one of them and another after them, and
+  // none of them ends at a run start to be marked.
+  bool TakesBatch(uint64_t runs, int64_t packs) const {
+    const uint64_t count = block_.run_count + runs;
+    return count < runs_left_ && count < runs_to_next_mark_ &&
+           block_.total_packs + packs < packs_left_;
+  }
+
+  // Takes runs, as many Take calls would, that TakesBatch allowed; the last
+  // of them ended at the state `seed_after`.
+  void TakeBatch(const PackStatistics& runs, uint32_t seed_after) {
+    block_.Append(runs);
+    seed_ = seed_after;
+  }
+
   // Records the run start where the walk stands, unless it just did.
   void Mark() {
     if (block_.run_count == 0) return;

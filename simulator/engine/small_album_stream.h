@@ -12,7 +12,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_walk.h"
 
@@ -105,6 +107,52 @@ inline uint64_t FlagBits(const uint8_t* flags, uint32_t count) {
   return count == 64 ? bits : bits & ((uint64_t{1} << count) - 1);
 }
 
+// The statistics of the runs that end at the set bits of `ends` (at least
+// one), the packs of a window counted from the window's first, the first of
+// them starting at pack `run_start` (before the window if negative). The
+// minimum and the maximum are kept without a branch: which run is the
+// shortest is random.
+// (Counted in the loop: a portable build has no popcount instruction.)
+inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
+  PackStatistics runs;
+  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
+  int64_t shortest = std::numeric_limits<int64_t>::max();
+  int64_t longest = 0;
+  for (; ends != 0; ends &= ends - 1) {
+    ++runs.run_count;
+    const int64_t next_start = std::countr_zero(ends) + 1;
+    const int64_t packs = next_start - run_start;
+    shortest = std::min(shortest, packs);
+    longest = std::max(longest, packs);
+    run_start = next_start;
+  }
+  runs.min_packs = shortest;
+  runs.max_packs = longest;
+  return runs;
+}
+
+// Hands the runs ending at the set bits of `ends` in the window of packs
+// from `first` to `walk`, all at once where the walk allows it, else one by
+// one; moves `run_start` to the pack after the last run taken. Returns
+// whether the walk wants more runs.
+inline bool TakeWindow(RunWalk& walk, uint64_t ends, uint32_t first,
+                       const uint32_t* pack_states, int64_t& run_start) {
+  if (ends == 0) return true;
+  const PackStatistics batch = RunsEndingAt(ends, run_start - first);
+  if (walk.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
+    run_start += batch.total_packs;
+    walk.TakeBatch(batch, pack_states[run_start - 1]);
+    return true;
+  }
+  for (; ends != 0; ends &= ends - 1) {
+    const uint32_t end_pack = first + std::countr_zero(ends);
+    if (!walk.Take(end_pack + 1 - run_start, pack_states[end_pack]))
+      return false;
+    run_start = end_pack + 1;
+  }
+  return true;
+}
+
 // Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
 // kStreamedPackLimit draws. `fill_packs(seed, album_size, pack_size,
 // pack_count, block)` fills the pack arrays of `block` for the `pack_count`
@@ -127,17 +175,11 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
     fill_packs(seed, album_size, pack_size, pack_count, block);
     FindRunEnds(block.pack_kept, pack_count, album, missing,
                 block.run_end_flags);
-    for (uint32_t first = 0; more && first < pack_count; first += 64) {
-      for (uint64_t ends = FlagBits(block.run_end_flags + first,
-                                    std::min(64u, pack_count - first));
-           ends != 0; ends &= ends - 1) {
-        const uint32_t last_pack = first + std::countr_zero(ends);
-        more =
-            runs.Take(last_pack + 1 - run_start, block.pack_states[last_pack]);
-        if (!more) break;
-        run_start = last_pack + 1;
-      }
-    }
+    for (uint32_t first = 0; more && first < pack_count; first += 64)
+      more = TakeWindow(runs,
+                        FlagBits(block.run_end_flags + first,
+                                 std::min(64u, pack_count - first)),
+                        first, block.pack_states, run_start);
     run_start -= pack_count;
     seed = block.pack_states[pack_count - 1];
   }
