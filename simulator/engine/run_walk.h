@@ -87,6 +87,9 @@ class RunWalk {
     runs_to_next_mark_ = dense_marks_left_ > 0 ? 1 : sparse_interval_;
   }
 
+  // The runs taken since the last mark (all, if none was recorded).
+  const PackStatistics& unmarked() const { return block_; }
+
   // All runs taken so far.
   PackStatistics statistics() const {
     PackStatistics all = marked_;

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_walk.h"
@@ -135,10 +139,54 @@ inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
 // from `first` to `walk`, all at once where the walk allows it, else one by
 // one; moves `run_start` to the pack after the last run taken. Returns
 // whether the walk wants more runs.
+// Whether `bits` holds `length` (1 to 63) consecutive set bits: after k
+// doublings bit i stands for bits i to i + 2^k - 1, and one more shift by
+// less than that covers the rest.
+inline bool HasSetStretch(uint64_t bits, int64_t length) {
+  int64_t covered = 1;
+  for (; covered * 2 <= length; covered *= 2) bits &= bits >> covered;
+  if (covered < length) bits &= bits >> (length - covered);
+  return bits != 0;
+}
+
+// Whether a run between two of the ends (set bits) of a window is longer
+// than `longest` packs: whether `longest` packs in a row between two ends
+// end none.
+inline bool RunBetweenLongerThan(uint64_t ends, int64_t longest) {
+  if (longest >= 63) return false;  // no two ends of a window are further apart
+  const uint64_t lowest = ends & (~ends + 1);
+  const uint64_t highest = uint64_t{1} << (63 - std::countl_zero(ends));
+  const uint64_t between = ~ends & (highest - 1) & ~(lowest | (lowest - 1));
+  return HasSetStretch(between, longest);
+}
+
+// The statistics of the runs of a window as they change those of `seen`
+// (runs taken before, at least one): once `seen` holds a run of the fewest
+// packs a run can take, and no run between two ends of the window is longer
+// than its longest, only the window's first run, which began before its
+// first end, can be new in minimum or maximum. Else every run is looked at.
+inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
+                                 const PackStatistics& seen,
+                                 int64_t fewest_packs) {
+  if (seen.run_count == 0 || seen.min_packs > fewest_packs ||
+      RunBetweenLongerThan(ends, seen.max_packs)) [[unlikely]]
+    return RunsEndingAt(ends, run_start);
+  const int64_t first_run = std::countr_zero(ends) + 1 - run_start;
+  PackStatistics runs;
+  runs.min_packs = std::min(seen.min_packs, first_run);
+  runs.max_packs = std::max(seen.max_packs, first_run);
+  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
+  runs.run_count = static_cast<uint64_t>(std::popcount(ends));
+  return runs;
+}
+
+// `fewest_packs` is the fewest packs a run can take.
 inline bool TakeWindow(RunWalk& walk, uint64_t ends, uint32_t first,
-                       const uint32_t* pack_states, int64_t& run_start) {
+                       const uint32_t* pack_states, int64_t& run_start,
+                       int64_t fewest_packs) {
   if (ends == 0) return true;
-  const PackStatistics batch = RunsEndingAt(ends, run_start - first);
+  const PackStatistics batch =
+      WindowRuns(ends, run_start - first, walk.unmarked(), fewest_packs);
   if (walk.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
     run_start += batch.total_packs;
     walk.TakeBatch(batch, pack_states[run_start - 1]);
@@ -153,6 +201,73 @@ inline bool TakeWindow(RunWalk& walk, uint64_t ends, uint32_t first,
   return true;
 }
 
+// The top bit of each of 64 states, for an album of two pictures the
+// picture each draws, as the bits of one word.
+inline uint64_t TopBits(const uint32_t* states) {
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  for (uint32_t i = 0; i < 64; i += 4) {
+    const __m128i four =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(states + i));
+    bits |=
+        uint64_t{static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(four)))}
+        << i;
+  }
+#else
+  for (uint32_t i = 0; i < 64; ++i) bits |= uint64_t{states[i] >> 31} << i;
+#endif
+  return bits;
+}
+
+// The draws that end a run of an album of two pictures with one draw a
+// pack, among 64 draws whose pictures are the bits of `pictures`. A run
+// ends at the first draw that differs from the run's first one, which is
+// the first change of picture after the run's first draw. So the run ends
+// are the changes of picture taken greedily, each at least two draws after
+// the one before; in a stretch of changes on consecutive draws that is
+// every other one from the stretch's first on, whose parity tells which.
+// `before` is the picture of the draw before the first; `ends_before`
+// whether that draw ended a run (the first draw then starts one and cannot
+// end it).
+inline uint64_t TwoPictureRunEnds(uint64_t pictures, uint64_t before,
+                                  bool ends_before) {
+  constexpr uint64_t kEven = 0x5555555555555555;
+  uint64_t changes = pictures ^ (pictures << 1 | before);
+  if (ends_before) changes &= ~uint64_t{1};
+  const uint64_t stretch_starts = changes & ~(changes << 1);
+  // Adding its first bit clears a stretch: what is cleared is the stretches
+  // that start at an even draw.
+  const uint64_t even_stretches =
+      changes & ~(changes + (stretch_starts & kEven));
+  return (even_stretches & kEven) | (changes & ~even_stretches & ~kEven);
+}
+
+// Makes runs for `walk` of an album of two pictures with one draw a pack:
+// the run ends of 64 draws at a time are found from their pictures alone.
+template <typename FillPacks>
+void WalkTwoPictureDraws(RunWalk& walk, DrawBlock& block,
+                         FillPacks fill_packs) {
+  constexpr uint32_t kCount = DrawBlock::kDraws;
+  RunWalk runs = walk;  // a copy, so that its counters stay in registers
+  uint32_t seed = runs.seed();
+  uint64_t before = 0;
+  bool ends_before = true;  // the walk starts a run at its first draw
+  int64_t run_start = 0;
+  for (bool more = true; more;) {
+    fill_packs(seed, 2, 1, kCount, block);
+    for (uint32_t first = 0; more && first < kCount; first += 64) {
+      const uint64_t pictures = TopBits(block.pack_states + first);
+      const uint64_t ends = TwoPictureRunEnds(pictures, before, ends_before);
+      before = pictures >> 63;
+      ends_before = ends >> 63;
+      more = TakeWindow(runs, ends, first, block.pack_states, run_start, 2);
+    }
+    run_start -= kCount;
+    seed = block.pack_states[kCount - 1];
+  }
+  walk = runs;
+}
+
 // Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
 // kStreamedPackLimit draws. `fill_packs(seed, album_size, pack_size,
 // pack_count, block)` fills the pack arrays of `block` for the `pack_count`
@@ -162,8 +277,11 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
                           uint32_t pack_size, DrawBlock& block,
                           FillPacks fill_packs) {
   if (album_size == 1) return WalkSinglePictureRuns(walk, pack_size);
+  if (album_size == 2 && pack_size == 1)
+    return WalkTwoPictureDraws(walk, block, fill_packs);
   const uint64_t album = ~uint64_t{0} >> (64 - album_size);
   const uint32_t pack_count = DrawBlock::kDraws / pack_size;
+  const int64_t fewest_packs = (album_size + pack_size - 1) / pack_size;
   // Walked on a copy, so that the walk's counters stay in registers: the
   // stores to the block could otherwise be to the walk's fields.
   RunWalk runs = walk;
@@ -179,7 +297,7 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
       more = TakeWindow(runs,
                         FlagBits(block.run_end_flags + first,
                                  std::min(64u, pack_count - first)),
-                        first, block.pack_states, run_start);
+                        first, block.pack_states, run_start, fewest_packs);
     run_start -= pack_count;
     seed = block.pack_states[pack_count - 1];
   }
