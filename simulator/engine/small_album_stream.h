@@ -139,6 +139,15 @@ inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
 // from `first` to `walk`, all at once where the walk allows it, else one by
 // one; moves `run_start` to the pack after the last run taken. Returns
 // whether the walk wants more runs.
+// The set bits of a word, inline: a portable build has no popcount
+// instruction, and the library's function costs a call per window.
+inline uint64_t CountBits(uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return (bits * 0x0101010101010101) >> 56;
+}
+
 // Whether `bits` holds `length` (1 to 63) consecutive set bits: after k
 // doublings bit i stands for bits i to i + 2^k - 1, and one more shift by
 // less than that covers the rest.
@@ -176,7 +185,7 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
   runs.min_packs = std::min(seen.min_packs, first_run);
   runs.max_packs = std::max(seen.max_packs, first_run);
   runs.total_packs = 64 - std::countl_zero(ends) - run_start;
-  runs.run_count = static_cast<uint64_t>(std::popcount(ends));
+  runs.run_count = CountBits(ends);
   return runs;
 }
 
