@@ -499,7 +499,11 @@ class Avx2Engine final : public CollectionEngine {
                                 PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
     if (range.first == range.last) return 0;
-    return WalkRange(marks_, seed, album_size, range, CollectHits);
+    return WalkRange(marks_, seed, album_size, range, CollectHits,
+                     [this](const uint32_t* states, uint32_t count,
+                            uint32_t size, uint32_t& missing) {
+                       return MarkSparseHits(states, count, size, missing);
+                     });
   }
 
  private:
@@ -674,6 +678,62 @@ class Avx2Engine final : public CollectionEngine {
     return {missing, 0};
   }
 
+  // Marks the pictures of the `count` hit states of a range walk, in draw
+  // order, once most of the range is marked: the marks of eight hits are
+  // gathered and tested at once, and only the hits of unmarked pictures
+  // leave the vector. Returns the 0-based index of the hit that made
+  // `missing` 0, or `count` if none did.
+  SAMMELBILDER_AVX2 uint32_t MarkSparseHits(const uint32_t* states,
+                                            uint32_t count, uint32_t album_size,
+                                            uint32_t& missing) {
+    const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
+    const __m256i lane_numbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (uint32_t i = 0; i < count; i += kLanes) {
+      const __m256i valid = _mm256_cmpgt_epi32(
+          _mm256_set1_epi32(static_cast<int>(std::min(count - i, kLanes))),
+          lane_numbers);
+      const __m256i pictures =
+          Scale(_mm256_maskload_epi32(reinterpret_cast<const int*>(states + i),
+                                      valid),
+                album);
+      uint32_t unmarked = UnmarkedOf(pictures, valid);
+      if (unmarked == 0) continue;
+      alignas(32) uint32_t lanes[kLanes];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), pictures);
+      for (; unmarked != 0; unmarked &= unmarked - 1) {
+        const uint32_t j = std::countr_zero(unmarked);
+        // A picture hit twice in the vector is new only the first time.
+        if (marks_.Mark(lanes[j]) == 0) continue;
+        if (--missing == 0) return i + j;
+      }
+    }
+    return count;
+  }
+
+  // Unmarked() for the lanes set in `valid` alone: the marks of the others,
+  // which may belong to another thread's range, are not read.
+  SAMMELBILDER_AVX2 uint32_t UnmarkedOf(__m256i pictures, __m256i valid) const {
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i all = _mm256_set1_epi32(-1);
+    __m256i marked;
+    if constexpr (kCanSweep) {
+      marked = _mm256_and_si256(
+          _mm256_mask_i32gather_epi32(
+              all, reinterpret_cast<const int*>(marks_.bytes()), pictures,
+              valid, 1),
+          one);
+    } else {
+      const __m256i words = _mm256_mask_i32gather_epi32(
+          all, reinterpret_cast<const int*>(marks_.words()),
+          _mm256_srli_epi32(pictures, 5), valid, 4);
+      marked = _mm256_and_si256(
+          words, _mm256_sllv_epi32(
+                     one, _mm256_and_si256(pictures, _mm256_set1_epi32(31))));
+    }
+    const __m256i open = _mm256_cmpeq_epi32(marked, _mm256_setzero_si256());
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(open)));
+  }
+
   // Bit j set when the picture of lane j is not marked. Byte marks are
   // gathered as the 32-bit words that start at them (the marks keep room
   // for the last one), bit marks as the 32-bit words that hold them.
@@ -682,20 +742,19 @@ class Avx2Engine final : public CollectionEngine {
     __m256i marked;
     if constexpr (kCanSweep) {
       marked = _mm256_and_si256(
-          _mm256_i32gather_epi32(
-              reinterpret_cast<const int*>(marks_.bytes()), pictures, 1),
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(marks_.bytes()),
+                                 pictures, 1),
           one);
     } else {
-      const __m256i words = _mm256_i32gather_epi32(
-          reinterpret_cast<const int*>(marks_.words()),
-          _mm256_srli_epi32(pictures, 5), 4);
+      const __m256i words =
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(marks_.words()),
+                                 _mm256_srli_epi32(pictures, 5), 4);
       marked = _mm256_and_si256(
-          words, _mm256_sllv_epi32(one, _mm256_and_si256(
-                                            pictures, _mm256_set1_epi32(31))));
+          words, _mm256_sllv_epi32(
+                     one, _mm256_and_si256(pictures, _mm256_set1_epi32(31))));
     }
     const __m256i open = _mm256_cmpeq_epi32(marked, _mm256_setzero_si256());
-    return static_cast<uint32_t>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(open)));
+    return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(open)));
   }
 
   // Sets the byte marks of the `count` draws after `seed` (whole groups)

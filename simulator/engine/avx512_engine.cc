@@ -463,7 +463,11 @@ class Avx512Engine final : public CollectionEngine {
                                 PictureRange range) override {
     marks_.ClearRange(range.first, range.last);
     if (range.first == range.last) return 0;
-    return WalkRange(marks_, seed, album_size, range, CollectHits);
+    return WalkRange(marks_, seed, album_size, range, CollectHits,
+                     [this](const uint32_t* states, uint32_t count,
+                            uint32_t size, uint32_t& missing) {
+                       return MarkSparseHits(states, count, size, missing);
+                     });
   }
 
  private:
@@ -611,6 +615,55 @@ class Avx512Engine final : public CollectionEngine {
       }
     }
     return {missing, 0};
+  }
+
+  // Marks the pictures of the `count` hit states of a range walk, in draw
+  // order, once most of the range is marked: the marks of sixteen hits are
+  // gathered and tested at once, and only the hits of unmarked pictures
+  // leave the vector. Returns the 0-based index of the hit that made
+  // `missing` 0, or `count` if none did.
+  SAMMELBILDER_AVX512 uint32_t MarkSparseHits(const uint32_t* states,
+                                              uint32_t count,
+                                              uint32_t album_size,
+                                              uint32_t& missing) {
+    const __m512i album = _mm512_set1_epi32(static_cast<int>(album_size));
+    for (uint32_t i = 0; i < count; i += kLanes) {
+      const __mmask16 valid =
+          count - i >= kLanes ? __mmask16{0xFFFF}
+                              : static_cast<__mmask16>((1u << (count - i)) - 1);
+      const __m512i pictures =
+          StateGroup::Scale(_mm512_maskz_loadu_epi32(valid, states + i), album);
+      __mmask16 unmarked = UnmarkedOf(pictures, valid);
+      if (unmarked == 0) continue;
+      alignas(64) uint32_t lanes[kLanes];
+      _mm512_store_si512(lanes, pictures);
+      for (; unmarked != 0; unmarked &= unmarked - 1) {
+        const uint32_t j = std::countr_zero(unmarked);
+        // A picture hit twice in the vector is new only the first time.
+        if (marks_.Mark(lanes[j]) == 0) continue;
+        if (--missing == 0) return i + j;
+      }
+    }
+    return count;
+  }
+
+  // Unmarked() for the `valid` lanes alone: the marks of the others, which
+  // may belong to another thread's range, are not read.
+  SAMMELBILDER_AVX512 __mmask16 UnmarkedOf(__m512i pictures,
+                                           __mmask16 valid) const {
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i all = _mm512_set1_epi32(-1);
+    if constexpr (kCanSweep) {
+      const __m512i marks =
+          _mm512_mask_i32gather_epi32(all, valid, pictures, marks_.bytes(), 1);
+      return _mm512_testn_epi32_mask(marks, one);
+    } else {
+      const __m512i words = _mm512_mask_i32gather_epi32(
+          all, valid, _mm512_srli_epi32(pictures, 5), marks_.words(), 4);
+      const __m512i bits = _mm512_sllv_epi32(
+          one, _mm512_and_si512(pictures, _mm512_set1_epi32(31)));
+      return _mm512_testn_epi32_mask(words, bits);
+    }
   }
 
   // The lanes whose pictures are not marked. Byte marks are gathered as
