@@ -224,9 +224,23 @@ SAMMELBILDER_AVX2 void FillStreamPacksByLane(uint32_t seed, uint32_t album_size,
   }
 }
 
+// The states of the `count` draws after `seed`, rounded up to whole
+// groups: all that the stream reads of an album of two pictures with one
+// draw a pack.
+SAMMELBILDER_AVX2 void FillStreamStates(uint32_t seed, uint32_t count,
+                                        uint32_t* states) {
+  StateGroup group(seed);
+  for (uint32_t i = 0; i < count; i += kGroup) {
+    group.Store(states + i);
+    group.Advance();
+  }
+}
+
 SAMMELBILDER_AVX2 void FillStreamPacks(uint32_t seed, uint32_t album_size,
                                        uint32_t pack_size, uint32_t pack_count,
                                        DrawBlock& block) {
+  if (pack_size == 1 && album_size == 2)
+    return FillStreamStates(seed, pack_count, block.pack_states);
   if (pack_size == 1)
     return FillStreamDraws(seed, album_size, pack_count, block.pack_states,
                            block.pack_kept);

@@ -280,7 +280,9 @@ void WalkTwoPictureDraws(RunWalk& walk, DrawBlock& block,
 // Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
 // kStreamedPackLimit draws. `fill_packs(seed, album_size, pack_size,
 // pack_count, block)` fills the pack arrays of `block` for the `pack_count`
-// packs after `seed` (it may fill up to DrawBlock::kSlack more).
+// packs after `seed` (it may fill up to DrawBlock::kSlack more); for an
+// album of two pictures with one draw a pack only the states are read, and
+// it may leave the masks unfilled.
 template <typename FillPacks>
 void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
                           uint32_t pack_size, DrawBlock& block,
