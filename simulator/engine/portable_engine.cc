@@ -17,6 +17,12 @@ namespace {
 // of the pictures it did not draw.
 void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
                      uint32_t pack_count, DrawBlock& block) {
+  if (pack_size == 1 && album_size == 2) {
+    // The states are all that the walk of this album reads.
+    for (uint32_t k = 0; k < pack_count; ++k)
+      block.pack_states[k] = seed = NextRandomSeed(seed);
+    return;
+  }
   for (uint32_t k = 0; k < pack_count; ++k) {
     uint64_t kept = ~uint64_t{0};
     for (uint32_t j = 0; j < pack_size; ++j) {
