@@ -88,6 +88,9 @@ inline void FindRunEnds(const uint64_t* pack_kept, uint32_t pack_count,
                         uint64_t album, uint64_t& missing,
                         uint8_t* run_end_flags) {
   uint64_t lacking = missing;
+  // Unrolled: the scan's own instructions are few, and the loop's count,
+  // compare and jump would add half as many again.
+#pragma GCC unroll 8
   for (uint32_t k = 0; k < pack_count; ++k)
     TakeOutPack(lacking, pack_kept[k], album, run_end_flags[k]);
   missing = lacking;
