@@ -10,7 +10,7 @@
 
 namespace sammelbilder {
 
-// The part of the true chain that one pass through the segments took.
+// The stretch of the true chain that one pass through the segments took.
 struct ChainStretch {
   PackStatistics statistics;
   ChainPosition end;  // where the next run starts
