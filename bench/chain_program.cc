@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bench/engine_runner.h"
+#include "simulator/engine/engine_paths.h"
 #include "simulator/engine/run_chain.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
       [&](sammelbilder::RandomSource& random, uint32_t album, uint32_t pack,
           uint32_t runs) {
         return sammelbilder::WalkRunChain(
-            [&] { return sammelbilder::MakeCollectionEngine(album); }, album,
-            pack, runs, random, threads, nullptr, tuning);
+            [&] { return sammelbilder::MakeCollectionEngine(album, pack); },
+            runs, random, threads, nullptr, tuning);
       });
 }

@@ -20,13 +20,12 @@ void BM_Simulate(benchmark::State& state, EnginePath path) {
     state.SkipWithError("this processor cannot take this path");
     return;
   }
-  auto engine =
-      MakeCollectionEngine(album_size, path, PreferredMarkLayout(album_size));
+  auto engine = MakeCollectionEngine(album_size, pack_size, path,
+                                     ChooseMarkLayout(album_size));
   RandomSource random;
   int64_t draws = 0;
   for (auto _ : state) {
-    const PackStatistics statistics =
-        engine->Simulate(random, album_size, pack_size, run_count);
+    const PackStatistics statistics = engine->Simulate(random, run_count);
     benchmark::DoNotOptimize(statistics);
     draws += statistics.total_packs * pack_size;
   }
@@ -56,13 +55,12 @@ void BM_DrawsToCompleteRange(benchmark::State& state, EnginePath path) {
     return;
   }
   auto engine =
-      MakeCollectionEngine(album_size, path, PreferredMarkLayout(album_size));
+      MakeCollectionEngine(album_size, 1, path, ChooseMarkLayout(album_size));
   const uint32_t width = album_size / 16 / 64 * 64;
   int64_t draws = 0;
   uint32_t seed = 0;
   for (auto _ : state) {
-    draws +=
-        engine->DrawsToCompleteRange(seed, album_size, {5 * width, 6 * width});
+    draws += engine->DrawsToCompleteRange(seed, {5 * width, 6 * width});
     ++seed;
   }
   state.counters["draws_per_second"] = benchmark::Counter(

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
       argc, argv,
       [](sammelbilder::RandomSource& random, uint32_t album, uint32_t pack,
          uint32_t runs) {
-        return sammelbilder::MakeCollectionEngine(album)->Simulate(
-            random, album, pack, runs);
+        return sammelbilder::MakeCollectionEngine(album, pack)
+            ->Simulate(random, runs);
       });
 }

@@ -79,3 +79,13 @@ SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
 SAMMELBILDER_LAUNCHER=$wine \
 SAMMELBILDER_TARGET=windows \
   "$root/build/default/tests/end_to_end_tests" </dev/null
+# The reports and the threads again on each path the program can be told to
+# take.
+for path in portable avx2 avx512; do
+  SAMMELBILDER_ENGINE=$path \
+  SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
+  SAMMELBILDER_LAUNCHER=$wine \
+  SAMMELBILDER_TARGET=windows \
+    "$root/build/default/tests/end_to_end_tests" \
+    --gtest_filter='*CommandLineCaseTest.*:ThreadsEndToEndTest.*' </dev/null
+done

@@ -1,32 +1,51 @@
 #include "simulator/collection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
 
 #include "console/errors.h"
-#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/one_pack_runs.h"
 #include "simulator/engine/picture_range_runs.h"
 #include "simulator/engine/run_chain.h"
+#include "simulator/engine/run_plan.h"
 #include "simulator/progress_line.h"
 #include "simulator/report.h"
-#include "simulator/run_strategy.h"
 
 namespace sammelbilder {
 namespace {
 
+// The album and pack of a simulation that draws: at least two pictures and
+// one draw a pack.
+struct DrawnRuns {
+  uint32_t album_size;
+  uint32_t pack_size;
+  uint64_t run_count;
+};
+
 std::unique_ptr<CollectionEngine> MakeEngine(const SimulationSetup& setup,
-                                             uint32_t album_size) {
-  return setup.make_engine ? setup.make_engine(album_size)
-                           : MakeCollectionEngine(album_size);
+                                             uint32_t album_size,
+                                             uint32_t pack_size) {
+  return setup.make_engine ? setup.make_engine(album_size, pack_size)
+                           : MakeCollectionEngine(album_size, pack_size);
 }
 
+// The marks of the album are had before the runs are looked at, so that an
+// album too large for the memory is refused whatever the runs. Albums of no
+// picture or one need none. Packs that draw nothing are refused only once
+// runs are asked for; their engine is made for packs of one draw and never
+// runs.
 std::unique_ptr<CollectionEngine> CreateEngine(const SimulationSetup& setup,
-                                               int32_t album_size) {
+                                               int32_t album_size,
+                                               int32_t pack_size) {
   if (album_size < 0 || album_size > kLargestAlbum) Raise(RangeError());
+  if (album_size < 2) return nullptr;
   try {
-    return MakeEngine(setup, static_cast<uint32_t>(album_size));
+    return MakeEngine(setup, static_cast<uint32_t>(album_size),
+                      static_cast<uint32_t>(std::max(pack_size, 1)));
   } catch (const std::bad_alloc&) {
     Raise(EOutOfMemory());
   }
@@ -35,15 +54,14 @@ std::unique_ptr<CollectionEngine> CreateEngine(const SimulationSetup& setup,
 // Runs made in pieces of this many, so that a progress line can count them.
 constexpr uint64_t kRunsPerPiece = 4096;
 
-PackStatistics WalkRunsInPieces(CollectionEngine& engine, RandomSource& random,
-                                uint32_t album_size, uint32_t pack_size,
+PackStatistics MakeRunsInPieces(CollectionEngine& engine, RandomSource& random,
                                 uint64_t run_count,
                                 std::atomic<uint64_t>& runs_done) {
   PackStatistics statistics;
   while (statistics.run_count < run_count) {
     const uint64_t piece =
         std::min(kRunsPerPiece, run_count - statistics.run_count);
-    statistics.Append(engine.Simulate(random, album_size, pack_size, piece));
+    statistics.Append(engine.Simulate(random, piece));
     runs_done.fetch_add(piece, std::memory_order_relaxed);
   }
   return statistics;
@@ -51,65 +69,64 @@ PackStatistics WalkRunsInPieces(CollectionEngine& engine, RandomSource& random,
 
 // Many runs on several threads, each with an engine of its own: the engine
 // made before the runs serves the first, the others are made as needed.
-PackStatistics WalkChain(std::unique_ptr<CollectionEngine>& engine,
-                         RandomSource& random, uint32_t album_size,
-                         uint32_t pack_size, uint64_t run_count,
-                         const SimulationSetup& setup,
-                         std::atomic<uint64_t>& runs_done) {
+PackStatistics MakeChainedRuns(std::unique_ptr<CollectionEngine>& engine,
+                               RandomSource& random, const DrawnRuns& runs,
+                               const SimulationSetup& setup,
+                               std::atomic<uint64_t>& runs_done) {
   std::mutex spare_mutex;
   const EngineMaker make_engine = [&]() -> std::unique_ptr<CollectionEngine> {
     {
       std::lock_guard<std::mutex> lock(spare_mutex);
       if (engine) return std::move(engine);
     }
-    return MakeEngine(setup, album_size);
+    return MakeEngine(setup, runs.album_size, runs.pack_size);
   };
-  return WalkRunChain(make_engine, album_size, pack_size, run_count, random,
-                      setup.thread_count, &runs_done);
+  return WalkRunChain(make_engine, runs.run_count, random, setup.thread_count,
+                      &runs_done);
 }
 
-PackStatistics WalkAllRuns(std::unique_ptr<CollectionEngine>& engine,
-                           RandomSource& random, uint32_t album_size,
-                           uint32_t pack_size, uint64_t run_count,
-                           const SimulationSetup& setup,
-                           std::atomic<uint64_t>& runs_done) {
-  switch (ChooseRunStrategy(album_size, run_count, setup.thread_count)) {
+PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
+                             RandomSource& random, const DrawnRuns& runs,
+                             const SimulationSetup& setup,
+                             std::atomic<uint64_t>& runs_done) {
+  switch (ChooseRunStrategy(runs.album_size, runs.pack_size, runs.run_count,
+                            setup.thread_count)) {
     case RunStrategy::kPictureRanges:
-      return WalkRunsByPictureRanges(*engine, album_size, pack_size, run_count,
-                                     random, setup.thread_count, &runs_done);
+      return WalkRunsByPictureRanges(*engine, runs.run_count, random,
+                                     setup.thread_count, &runs_done);
     case RunStrategy::kRunChain:
-      return WalkChain(engine, random, album_size, pack_size, run_count, setup,
-                       runs_done);
+      return MakeChainedRuns(engine, random, runs, setup, runs_done);
     case RunStrategy::kOneThread:
       break;
   }
-  return WalkRunsInPieces(*engine, random, album_size, pack_size, run_count,
-                          runs_done);
+  return MakeRunsInPieces(*engine, random, runs.run_count, runs_done);
 }
 
 PackStatistics MakeRuns(std::unique_ptr<CollectionEngine>& engine,
                         RandomSource& random, int32_t album_size,
                         int32_t pack_size, int32_t run_count,
                         const SimulationSetup& setup) {
-  PackStatistics statistics;
-  if (run_count <= 0) return statistics;
+  if (run_count <= 0) return {};
+  const uint64_t runs = static_cast<uint64_t>(run_count);
   if (album_size == 0) {
     // A draw would have no picture to count.
     if (pack_size >= 1) Raise(RangeError());
-    // The empty album is complete after the first, empty, pack.
-    return PackStatistics{1, 1, run_count, static_cast<uint64_t>(run_count)};
+    return OnePackRuns(runs, 0, random);
   }
   // Packs that draw nothing would never complete the album.
   if (pack_size <= 0) Raise(RangeError());
+  if (album_size == 1)
+    return OnePackRuns(runs, static_cast<uint32_t>(pack_size), random);
   std::atomic<uint64_t> runs_done{0};
   std::unique_ptr<ProgressLine> progress;
   if (setup.progress_platform != nullptr)
-    progress = std::make_unique<ProgressLine>(
-        *setup.progress_platform, static_cast<uint64_t>(run_count), runs_done);
+    progress = std::make_unique<ProgressLine>(*setup.progress_platform, runs,
+                                              runs_done);
   try {
-    return WalkAllRuns(engine, random, static_cast<uint32_t>(album_size),
-                       static_cast<uint32_t>(pack_size),
-                       static_cast<uint64_t>(run_count), setup, runs_done);
+    return MakeDrawnRuns(engine, random,
+                         {static_cast<uint32_t>(album_size),
+                          static_cast<uint32_t>(pack_size), runs},
+                         setup, runs_done);
   } catch (const std::bad_alloc&) {
     Raise(EOutOfMemory());
   }
@@ -120,7 +137,8 @@ PackStatistics MakeRuns(std::unique_ptr<CollectionEngine>& engine,
 void SimulateCollection(Console& console, RandomSource& random,
                         int32_t album_size, int32_t pack_size,
                         int32_t run_count, const SimulationSetup& setup) {
-  std::unique_ptr<CollectionEngine> engine = CreateEngine(setup, album_size);
+  std::unique_ptr<CollectionEngine> engine =
+      CreateEngine(setup, album_size, pack_size);
   PackStatistics statistics =
       MakeRuns(engine, random, album_size, pack_size, run_count, setup);
   WriteReport(console, statistics, run_count);

@@ -22,9 +22,11 @@ struct SimulationSetup {
   unsigned thread_count = 1;
   // Where a progress line may be shown during long work; none when null.
   Platform* progress_platform = nullptr;
-  // Makes an engine for an album of the given size, on any thread; the
-  // program's own when empty. Tests make it fail.
-  std::function<std::unique_ptr<CollectionEngine>(uint32_t)> make_engine;
+  // Makes an engine for the album and pack, on any thread; the program's
+  // own when empty. Tests make it fail.
+  std::function<std::unique_ptr<CollectionEngine>(uint32_t album_size,
+                                                  uint32_t pack_size)>
+      make_engine;
 };
 
 // Raises ERangeError for a negative or too large album, for an empty album

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/errors.h"
+#include "simulator/engine/engine_paths.h"
 #include "simulator/report.h"
-#include "simulator/run_strategy.h"
 #include "tests/fake_platform.h"
 #include "tests/reference_engine.h"
 
@@ -74,42 +74,15 @@ TEST(SimulateCollectionTest, EngineRefusedOnAnotherThreadGivesOutOfMemory) {
   std::atomic<int> engines_made{0};
   SimulationSetup setup;
   setup.thread_count = 4;
-  setup.make_engine = [&](uint32_t album_size) {
+  setup.make_engine = [&](uint32_t album_size, uint32_t pack_size) {
     if (engines_made++ > 0) throw std::bad_alloc();
-    return MakeCollectionEngine(album_size);
+    return MakeCollectionEngine(album_size, pack_size);
   };
   EXPECT_THROW(SimulateCollection(console, random, 640, 5, 100000, setup),
                EOutOfMemory);
   console.WritePendingOutput();
   EXPECT_EQ(platform.Written(), "");
   EXPECT_GT(engines_made, 1);
-}
-
-TEST(ChooseRunStrategyTest, ByAlbumRunsAndThreads) {
-  const struct {
-    uint32_t album_size;
-    uint64_t run_count;
-    unsigned threads;
-    RunStrategy strategy;
-  } cases[] = {
-      {640, 900000, 1, RunStrategy::kRunChain},
-      {640, 63, 1, RunStrategy::kOneThread},
-      {536870909, 1, 1, RunStrategy::kOneThread},
-      {640, 900000, 16, RunStrategy::kRunChain},
-      {10, 2147483647, 2, RunStrategy::kRunChain},
-      {640, 3, 16, RunStrategy::kRunChain},
-      {640, 1, 16, RunStrategy::kOneThread},
-      {kPictureRangeAlbum - 1, 20, 16, RunStrategy::kRunChain},
-      {kPictureRangeAlbum, 1, 16, RunStrategy::kPictureRanges},
-      {kPictureRangeAlbum, 20, 16, RunStrategy::kPictureRanges},
-      {kPictureRangeAlbum, 1000, 16, RunStrategy::kRunChain},
-      {kLargestChainAlbum, 1000, 16, RunStrategy::kPictureRanges},
-      {536870909, 2, 2, RunStrategy::kPictureRanges},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ChooseRunStrategy(c.album_size, c.run_count, c.threads),
-              c.strategy)
-        << c.album_size << " " << c.run_count << " " << c.threads;
 }
 
 }  // namespace

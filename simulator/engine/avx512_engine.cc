@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/path_engines.h"
 #include "simulator/engine/vector_intrinsics.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
@@ -29,9 +29,9 @@
 
 #include "simulator/engine/picture_marks.h"
 #include "simulator/engine/random_jump.h"
+#include "simulator/engine/range_walk.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
-#include "simulator/engine/range_walk.h"
 #include "simulator/engine/state_window.h"
 
 #define SAMMELBILDER_AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -457,11 +457,13 @@ uint32_t BlockSize(uint32_t album_size, bool swept) {
 template <typename Marks>
 class Avx512Engine final : public CollectionEngine {
  public:
-  explicit Avx512Engine(uint32_t album_size) : marks_(album_size) {}
+  Avx512Engine(uint32_t album_size, uint32_t pack_size)
+      : CollectionEngine(album_size, pack_size), marks_(album_size) {}
 
-  void WalkRuns(uint32_t album_size, uint32_t pack_size,
-                RunWalk& walk) override {
-    if (WalksAsStream(album_size, pack_size))
+  void MakeRuns(RunTally& walk) override {
+    const uint32_t album_size = this->album_size();
+    const uint32_t pack_size = this->pack_size();
+    if (ChooseRunMaker(album_size, pack_size) != RunMaker::kRunByRun)
       return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
                                   FillStreamPacks);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
@@ -473,8 +475,8 @@ class Avx512Engine final : public CollectionEngine {
   // with the range's window picks its draws (range_walk.h marks them).
   // Nothing but the range's marks, the stack and memory of its own is
   // written, so that threads can share the engine.
-  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
-                                PictureRange range) override {
+  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
+    const uint32_t album_size = this->album_size();
     marks_.ClearRange(range.first, range.last);
     if (range.first == range.last) return 0;
     return WalkRange(marks_, seed, album_size, range, CollectHits,
@@ -800,16 +802,12 @@ class Avx512Engine final : public CollectionEngine {
 
 }  // namespace
 
-bool Avx512Available() {
-  return __builtin_cpu_supports("avx512f") &&
-         __builtin_cpu_supports("avx512bw");
-}
-
 std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
+                                                   uint32_t pack_size,
                                                    MarkLayout layout) {
   if (layout == MarkLayout::kBits)
-    return std::make_unique<Avx512Engine<BitMarks>>(album_size);
-  return std::make_unique<Avx512Engine<ByteMarks>>(album_size);
+    return std::make_unique<Avx512Engine<BitMarks>>(album_size, pack_size);
+  return std::make_unique<Avx512Engine<ByteMarks>>(album_size, pack_size);
 }
 
 }  // namespace sammelbilder
@@ -818,9 +816,8 @@ std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
 
 namespace sammelbilder {
 
-bool Avx512Available() { return false; }
-
-std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t, MarkLayout) {
+std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t, uint32_t,
+                                                   MarkLayout) {
   return nullptr;
 }
 

@@ -21,10 +21,10 @@ double HarmonicNumber(uint32_t n) {
 
 }  // namespace
 
-PacksPerRun PacksPerRunBound(RunShape shape) {
-  const double album = shape.album_size;
-  const double pack = shape.pack_size;
-  const double mean_draws = album * HarmonicNumber(shape.album_size);
+PacksPerRun PacksPerRunBound(uint32_t album_size, uint32_t pack_size) {
+  const double album = album_size;
+  const double pack = pack_size;
+  const double mean_draws = album * HarmonicNumber(album_size);
   const double draw_deviation = std::numbers::pi * album / std::sqrt(6.0);
   return {mean_draws / pack + (pack - 1) / pack, draw_deviation / pack + 1};
 }

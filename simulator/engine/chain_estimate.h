@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "simulator/engine/chain_segment.h"
 #include "simulator/engine/pack_statistics.h"
 
 namespace sammelbilder {
@@ -15,10 +14,11 @@ struct PacksPerRun {
   double deviation;
 };
 
-// The bounds for any run of `shape`: a run draws album*H(album) times on
+// The bounds for any run of an album of `album_size` pictures and packs of
+// `pack_size` draws: a run draws album*H(album) times on
 // average (H the harmonic number), with a standard deviation below
 // pi*album/sqrt(6), and rounding up to whole packs adds less than one pack.
-PacksPerRun PacksPerRunBound(RunShape shape);
+PacksPerRun PacksPerRunBound(uint32_t album_size, uint32_t pack_size);
 
 // `bound` with its mean lowered where `measured` runs show it is lower, or
 // raised to theirs where they show the bound does not hold (for runs that

@@ -9,9 +9,8 @@ class ChainFollower {
  public:
   using MarkIterator = std::vector<RunMark>::const_iterator;
 
-  ChainFollower(CollectionEngine& engine, RunShape shape, ChainPosition at,
-                uint64_t run_limit)
-      : engine_(engine), shape_(shape), runs_left_(run_limit) {
+  ChainFollower(CollectionEngine& engine, ChainPosition at, uint64_t run_limit)
+      : engine_(engine), runs_left_(run_limit) {
     stretch_.end = at;
   }
 
@@ -60,7 +59,7 @@ class ChainFollower {
 
   void Walk(uint64_t stop = kNoPackLimit) {
     const PackStatistics walked =
-        WalkFrom(engine_, shape_, stretch_.end, runs_left_, stop);
+        WalkFrom(engine_, stretch_.end, runs_left_, stop);
     stretch_.statistics.Append(walked);
     runs_left_ -= walked.run_count;
   }
@@ -81,25 +80,24 @@ class ChainFollower {
   }
 
   CollectionEngine& engine_;
-  const RunShape shape_;
   uint64_t runs_left_;
   ChainStretch stretch_;
 };
 
 }  // namespace
 
-SegmentEntry WalkIntoSegment(CollectionEngine& engine, RunShape shape,
+SegmentEntry WalkIntoSegment(CollectionEngine& engine,
                              const ChainSegment& segment, ChainPosition from) {
-  ChainFollower follower(engine, shape, from, kNoPackLimit);
+  ChainFollower follower(engine, from, kNoPackLimit);
   follower.WalkToMeeting(segment);
   return {from, follower.stretch()};
 }
 
-ChainStretch FollowChain(CollectionEngine& engine, RunShape shape,
+ChainStretch FollowChain(CollectionEngine& engine,
                          std::span<const ChainSegment> segments,
                          std::span<const SegmentEntry> entries,
                          ChainPosition at, uint64_t run_limit) {
-  ChainFollower follower(engine, shape, at, run_limit);
+  ChainFollower follower(engine, at, run_limit);
   for (size_t i = 0; i < segments.size() && !follower.done(); ++i)
     follower.PassThrough(segments[i],
                          i < entries.size() ? &entries[i] : nullptr);

@@ -26,7 +26,7 @@ struct SegmentEntry {
 
 // Walks the entry into `segment` from `from` (usually where the segment
 // before it ends), so that entries can be walked at once on several threads.
-SegmentEntry WalkIntoSegment(CollectionEngine& engine, RunShape shape,
+SegmentEntry WalkIntoSegment(CollectionEngine& engine,
                              const ChainSegment& segment, ChainPosition from);
 
 // Follows the true chain from `at` through `segments` (consecutive, in
@@ -37,7 +37,7 @@ SegmentEntry WalkIntoSegment(CollectionEngine& engine, RunShape shape,
 // they are. A chain that never meets the segment's is walked through it.
 // Where the chain enters segment i at entries[i].from (entries may be fewer
 // than segments, or none), that entry's walk is taken instead of walking.
-ChainStretch FollowChain(CollectionEngine& engine, RunShape shape,
+ChainStretch FollowChain(CollectionEngine& engine,
                          std::span<const ChainSegment> segments,
                          std::span<const SegmentEntry> entries,
                          ChainPosition at, uint64_t run_limit);

@@ -44,7 +44,7 @@ PackStatistics Repeated(const PackStatistics& cycle, uint64_t count) {
           cycle.run_count * count};
 }
 
-PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
+PackStatistics FollowLaps(CollectionEngine& engine,
                           std::span<const ChainSegment> segments,
                           std::span<const SegmentEntry> entries,
                           uint64_t lap_packs, ChainPosition& at,
@@ -65,7 +65,7 @@ PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
       }
     }
     const ChainStretch lap =
-        FollowChain(engine, shape, segments, entries, at, runs_left);
+        FollowChain(engine, segments, entries, at, runs_left);
     statistics.Append(lap.statistics);
     runs_left -= lap.statistics.run_count;
     at = lap.end;

@@ -23,7 +23,7 @@ PackStatistics Repeated(const PackStatistics& cycle, uint64_t count);
 // `run_count` runs through `segments`, which cover one lap from 0 to
 // lap_packs, with their `entries` (as for FollowChain); leaves `at` where
 // the next run starts, counted from the start of the lap it falls in.
-PackStatistics FollowLaps(CollectionEngine& engine, RunShape shape,
+PackStatistics FollowLaps(CollectionEngine& engine,
                           std::span<const ChainSegment> segments,
                           std::span<const SegmentEntry> entries,
                           uint64_t lap_packs, ChainPosition& at,

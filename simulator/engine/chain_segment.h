@@ -9,15 +9,9 @@
 
 #include "simulator/engine/collection_engine.h"
 #include "simulator/engine/pack_statistics.h"
-#include "simulator/engine/run_walk.h"
+#include "simulator/engine/run_tally.h"
 
 namespace sammelbilder {
-
-// The album and the pack of every run.
-struct RunShape {
-  uint32_t album_size;
-  uint32_t pack_size;
-};
 
 // A run start: packs from a fixed origin (itself a run start of the true
 // chain) and the state there.
@@ -31,9 +25,8 @@ inline constexpr uint64_t kNoPackLimit = std::numeric_limits<uint64_t>::max();
 // Walks up to `run_limit` runs (at least 1) from `at`, ending before a run
 // that would start at `stop` packs or later (stop > at.packs), and moves `at`
 // after the last one. Returns the runs' statistics.
-PackStatistics WalkFrom(CollectionEngine& engine, RunShape shape,
-                        ChainPosition& at, uint64_t run_limit,
-                        uint64_t stop = kNoPackLimit);
+PackStatistics WalkFrom(CollectionEngine& engine, ChainPosition& at,
+                        uint64_t run_limit, uint64_t stop = kNoPackLimit);
 
 // A stretch of the stream from `first` to `last` packs, walked from its own
 // first pack as if a run started there. Its runs are those that start before
@@ -49,7 +42,7 @@ struct ChainSegment {
 // Walks `segment` from the state `origin_seed` jumped to its first pack,
 // recording its first `dense_marks` run starts and then one in every
 // `sparse_interval`.
-void WalkSegment(CollectionEngine& engine, RunShape shape, uint32_t origin_seed,
+void WalkSegment(CollectionEngine& engine, uint32_t origin_seed,
                  uint64_t dense_marks, uint64_t sparse_interval,
                  ChainSegment& segment);
 

@@ -6,10 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "simulator/engine/pack_statistics.h"
-#include "simulator/engine/run_walk.h"
+#include "simulator/engine/run_tally.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -20,16 +19,21 @@ struct PictureRange {
   uint32_t last;
 };
 
+// An engine is made for one album of at least two pictures and one pack
+// size of at least one draw (albums of no picture or one need no draws to
+// settle), and keeps its marks for that album.
 class CollectionEngine {
  public:
+  CollectionEngine(uint32_t album_size, uint32_t pack_size)
+      : album_size_(album_size), pack_size_(pack_size) {}
   virtual ~CollectionEngine() = default;
 
-  // Makes runs one after the other for an album of `album_size` pictures,
-  // the first from walk.seed(), and hands each to walk.Take() until it
-  // declines another. Requires album_size >= 1, pack_size >= 1, and
-  // album_size no larger than the engine was made for.
-  virtual void WalkRuns(uint32_t album_size, uint32_t pack_size,
-                        RunWalk& walk) = 0;
+  uint32_t album_size() const { return album_size_; }
+  uint32_t pack_size() const { return pack_size_; }
+
+  // Makes runs one after the other, the first from tally.seed(), and hands
+  // each to tally.Take() until it declines another.
+  virtual void MakeRuns(RunTally& tally) = 0;
 
   // Walks the draws of one run that starts at the state `seed`, looking only
   // at the pictures of `range`, and returns the number of draws up to and
@@ -38,23 +42,21 @@ class CollectionEngine {
   // this at once for ranges that do not overlap, if each range starts and
   // ends at a multiple of kRangeAlignment or at the album's end (the marks of
   // different ranges then share no memory word). An empty range gives 0.
-  virtual uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
-                                        PictureRange range) = 0;
+  virtual uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) = 0;
   static constexpr uint32_t kRangeAlignment = 64;
 
   // Makes `run_count` runs (at least 1) from where `random` stands and
   // leaves it after the last draw of the last pack.
-  PackStatistics Simulate(RandomSource& random, uint32_t album_size,
-                          uint32_t pack_size, uint64_t run_count) {
-    RunWalk walk(random.seed(), run_count);
-    WalkRuns(album_size, pack_size, walk);
-    random.set_seed(walk.seed());
-    return walk.statistics();
+  PackStatistics Simulate(RandomSource& random, uint64_t run_count) {
+    RunTally tally(random.seed(), run_count);
+    MakeRuns(tally);
+    random.set_seed(tally.seed());
+    return tally.statistics();
   }
-};
 
-// The program's engine, with its marks for `album_size` pictures allocated
-// once. Throws std::bad_alloc when the memory cannot be had.
-std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size);
+ private:
+  const uint32_t album_size_;
+  const uint32_t pack_size_;
+};
 
 }  // namespace sammelbilder

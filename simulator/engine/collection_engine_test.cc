@@ -27,9 +27,10 @@ class CollectionEngineTest : public testing::TestWithParam<EngineVariant> {
       GTEST_SKIP() << "this processor cannot take this path";
   }
 
-  std::unique_ptr<CollectionEngine> MakeEngine(uint32_t album_size) {
+  std::unique_ptr<CollectionEngine> MakeEngine(uint32_t album_size,
+                                               uint32_t pack_size) {
     auto [path, layout] = GetParam();
-    return MakeCollectionEngine(album_size, path, layout);
+    return MakeCollectionEngine(album_size, pack_size, path, layout);
   }
 
   // Runs the engine and the reference from the same seed and compares the
@@ -40,8 +41,7 @@ class CollectionEngineTest : public testing::TestWithParam<EngineVariant> {
     engine_random.set_seed(seed);
     reference_random.set_seed(seed);
     const PackStatistics actual =
-        MakeEngine(album_size)
-            ->Simulate(engine_random, album_size, pack_size, run_count);
+        MakeEngine(album_size, pack_size)->Simulate(engine_random, run_count);
     const PackStatistics expected =
         ReferenceSimulate(reference_random, album_size, pack_size, run_count);
     const std::string input = "seed " + std::to_string(seed) + ", album " +
@@ -71,13 +71,11 @@ TEST_P(CollectionEngineTest, KnownRunsOfAFreshProcess) {
       {10, 5, {9, 6, 7, 5, 6, 6, 4, 6, 6, 9}},
   };
   for (const RunByRunExample& example : examples) {
-    auto engine = MakeEngine(example.album_size);
+    auto engine = MakeEngine(example.album_size, example.pack_size);
     RandomSource random;
     std::vector<int64_t> packs_per_run;
     for (size_t run = 0; run < example.packs_per_run.size(); ++run)
-      packs_per_run.push_back(
-          engine->Simulate(random, example.album_size, example.pack_size, 1)
-              .total_packs);
+      packs_per_run.push_back(engine->Simulate(random, 1).total_packs);
     EXPECT_EQ(packs_per_run, example.packs_per_run)
         << "album " << example.album_size << ", pack " << example.pack_size;
   }
@@ -94,9 +92,8 @@ TEST_P(CollectionEngineTest, KnownStatisticsOfAFreshProcess) {
   };
   for (const Example& example : examples) {
     RandomSource random;
-    EXPECT_EQ(MakeEngine(example.album_size)
-                  ->Simulate(random, example.album_size, example.pack_size,
-                             example.run_count),
+    EXPECT_EQ(MakeEngine(example.album_size, example.pack_size)
+                  ->Simulate(random, example.run_count),
               example.statistics)
         << "album " << example.album_size;
   }
@@ -196,27 +193,27 @@ TEST_P(CollectionEngineTest, MatchesPortableEngineOnLargeAlbums) {
     random.set_seed(c.seed);
     portable_random.set_seed(c.seed);
     const PackStatistics actual =
-        MakeEngine(c.album_size)
-            ->Simulate(random, c.album_size, c.pack_size, c.run_count);
+        MakeEngine(c.album_size, c.pack_size)->Simulate(random, c.run_count);
     const PackStatistics expected =
-        MakeCollectionEngine(c.album_size, EnginePath::kPortable,
+        MakeCollectionEngine(c.album_size, c.pack_size, EnginePath::kPortable,
                              MarkLayout::kBytes)
-            ->Simulate(portable_random, c.album_size, c.pack_size, c.run_count);
+            ->Simulate(portable_random, c.run_count);
     EXPECT_EQ(actual, expected) << "album " << c.album_size;
     EXPECT_EQ(random.seed(), portable_random.seed())
         << "album " << c.album_size;
   }
 }
 
-// An engine made for a large album also serves smaller ones, with marks left
-// over from the larger album ignored.
-TEST_P(CollectionEngineTest, ServesSmallerAlbumsAfterLargerOnes) {
-  auto engine = MakeEngine(5000);
+// One engine serves simulation after simulation, with the marks left over
+// from the last one, or from a walk of a range, ignored.
+TEST_P(CollectionEngineTest, ServesSimulationsAfterRangeWalks) {
+  auto engine = MakeEngine(5000, 6);
   RandomSource random, reference_random;
-  for (uint32_t album_size : {5000u, 37u, 4999u, 1u, 130u}) {
-    const PackStatistics actual = engine->Simulate(random, album_size, 6, 3);
-    EXPECT_EQ(actual, ReferenceSimulate(reference_random, album_size, 6, 3))
-        << "album " << album_size;
+  for (uint32_t run_count : {3u, 1u, 2u}) {
+    engine->DrawsToCompleteRange(run_count, {64, 4096});
+    const PackStatistics actual = engine->Simulate(random, run_count);
+    EXPECT_EQ(actual, ReferenceSimulate(reference_random, 5000, 6, run_count))
+        << "runs " << run_count;
     EXPECT_EQ(random.seed(), reference_random.seed());
   }
 }
@@ -235,15 +232,14 @@ TEST_P(CollectionEngineTest, RangesCompleteWhereTheRunCompletes) {
       {4242, 20000, 7, {4096, 8192, 12288, 16384}},
   };
   for (const auto& c : cases) {
-    auto engine = MakeEngine(c.album_size);
+    auto engine = MakeEngine(c.album_size, c.pack_size);
     uint64_t completing_draw = 0;
     uint32_t first = 0;
     std::vector<uint32_t> ends = c.boundaries;
     ends.push_back(c.album_size);
     for (uint32_t last : ends) {
       completing_draw = std::max(
-          completing_draw,
-          engine->DrawsToCompleteRange(c.seed, c.album_size, {first, last}));
+          completing_draw, engine->DrawsToCompleteRange(c.seed, {first, last}));
       first = last;
     }
     RandomSource reference_random;
@@ -271,23 +267,22 @@ TEST_P(CollectionEngineTest, RangesOfLargeAlbumsCompleteWhereTheRunCompletes) {
       {41, 1000001, {1000000}},  // an end range of one picture
   };
   for (const auto& c : cases) {
-    auto engine = MakeEngine(c.album_size);
+    auto engine = MakeEngine(c.album_size, 1);
     uint64_t completing_draw = 0;
     uint32_t first = 0;
     std::vector<uint32_t> ends = c.boundaries;
     ends.push_back(c.album_size);
     for (uint32_t last : ends) {
       completing_draw = std::max(
-          completing_draw,
-          engine->DrawsToCompleteRange(c.seed, c.album_size, {first, last}));
+          completing_draw, engine->DrawsToCompleteRange(c.seed, {first, last}));
       first = last;
     }
     RandomSource portable_random;
     portable_random.set_seed(c.seed);
     const PackStatistics whole_run =
-        MakeCollectionEngine(c.album_size, EnginePath::kPortable,
+        MakeCollectionEngine(c.album_size, 1, EnginePath::kPortable,
                              MarkLayout::kBits)
-            ->Simulate(portable_random, c.album_size, 1, 1);
+            ->Simulate(portable_random, 1);
     EXPECT_EQ(completing_draw, static_cast<uint64_t>(whole_run.total_packs))
         << "album " << c.album_size;
   }
@@ -306,15 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      EnginePath::kAvx512),
                      testing::Values(MarkLayout::kBytes, MarkLayout::kBits)),
     VariantName);
-
-TEST(MakeCollectionEngineTest, ProgramEngineMatchesReference) {
-  RandomSource random, reference_random;
-  random.set_seed(987654321);
-  reference_random.set_seed(987654321);
-  EXPECT_EQ(MakeCollectionEngine(777)->Simulate(random, 777, 4, 20),
-            ReferenceSimulate(reference_random, 777, 4, 20));
-  EXPECT_EQ(random.seed(), reference_random.seed());
-}
 
 }  // namespace
 }  // namespace sammelbilder

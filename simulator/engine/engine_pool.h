@@ -3,15 +3,18 @@
 // and engines are made only as more threads need one at once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "simulator/engine/collection_engine.h"
-#include "simulator/engine/run_chain.h"
 
 namespace sammelbilder {
+
+// Makes an engine for the album and pack of the walk, on any thread.
+using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
 
 class EnginePool {
  public:
@@ -27,6 +30,7 @@ class EnginePool {
     Loan(const Loan&) = delete;
     Loan& operator=(const Loan&) = delete;
     CollectionEngine& operator*() const { return *engine_; }
+    CollectionEngine* operator->() const { return engine_.get(); }
 
    private:
     EnginePool& pool_;

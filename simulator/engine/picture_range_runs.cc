@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "simulator/engine/run_end.h"
+#include "simulator/engine/run_plan.h"
 #include "simulator/engine/worker_threads.h"
 
 namespace sammelbilder {
@@ -23,31 +24,16 @@ std::vector<PictureRange> SplitAlbum(uint32_t album_size, unsigned count) {
   return split;
 }
 
-// A range of this many pictures keeps its bit marks (4 MiB) in the shared
-// cache beside the other threads' ranges: walking the draws once more for
-// another range costs less than marking a larger range in main memory
-// (measured: album 150000000 on two threads, 25 s in two ranges, 13 s in
-// eight).
-constexpr uint32_t kPicturesPerRange = uint32_t{1} << 25;
-
-unsigned RangeCount(uint32_t album_size, unsigned thread_count) {
-  const uint64_t threads = std::max(thread_count, 1u);
-  const uint64_t per_thread = (album_size + threads * kPicturesPerRange - 1) /
-                              (threads * kPicturesPerRange);
-  return static_cast<unsigned>(threads * std::max<uint64_t>(per_thread, 1));
-}
-
 namespace {
 
 // The draws of the run from `seed` up to the one that completed the album:
 // the latest over the ranges.
 uint64_t CompletingDraw(CollectionEngine& engine, uint32_t seed,
-                        uint32_t album_size,
                         const std::vector<PictureRange>& ranges,
                         unsigned thread_count) {
   std::vector<uint64_t> completing(ranges.size());
   ParallelFor(thread_count, ranges.size(), [&](size_t i) {
-    completing[i] = engine.DrawsToCompleteRange(seed, album_size, ranges[i]);
+    completing[i] = engine.DrawsToCompleteRange(seed, ranges[i]);
   });
   return *std::max_element(completing.begin(), completing.end());
 }
@@ -55,24 +41,23 @@ uint64_t CompletingDraw(CollectionEngine& engine, uint32_t seed,
 }  // namespace
 
 PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
-                                       uint32_t album_size, uint32_t pack_size,
                                        uint64_t run_count, RandomSource& random,
                                        unsigned thread_count,
                                        std::atomic<uint64_t>* runs_done) {
+  const uint32_t album_size = engine.album_size();
   const std::vector<PictureRange> ranges =
       SplitAlbum(album_size, RangeCount(album_size, thread_count));
-  RunWalk walk(random.seed(), run_count);
+  RunTally tally(random.seed(), run_count);
   RunEnd end;
   do {
-    const uint32_t seed = walk.seed();
-    end = EndOfRun(
-        seed, CompletingDraw(engine, seed, album_size, ranges, thread_count),
-        pack_size);
+    const uint32_t seed = tally.seed();
+    end = EndOfRun(seed, CompletingDraw(engine, seed, ranges, thread_count),
+                   engine.pack_size());
     if (runs_done != nullptr)
       runs_done->fetch_add(1, std::memory_order_relaxed);
-  } while (walk.Take(end.packs, end.seed_after));
-  random.set_seed(walk.seed());
-  return walk.statistics();
+  } while (tally.Take(end.packs, end.seed_after));
+  random.set_seed(tally.seed());
+  return tally.statistics();
 }
 
 }  // namespace sammelbilder

@@ -22,17 +22,10 @@ namespace sammelbilder {
 // `count` aligned ranges.
 std::vector<PictureRange> SplitAlbum(uint32_t album_size, unsigned count);
 
-// How many ranges a run of `album_size` pictures is split into on
-// `thread_count` threads: one per thread, or more, a multiple of the thread
-// count, when a thread's share of the marks would not stay in its caches.
-unsigned RangeCount(uint32_t album_size, unsigned thread_count);
-
 // Makes `run_count` runs (at least 1) from where `random` stands, each split
 // over up to `thread_count` threads, and leaves `random` after the last draw
 // of the last pack. Adds 1 to `*runs_done` (when not null) as each run ends.
-// Requires album_size >= 1, pack_size >= 1 and an engine made for the album.
 PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
-                                       uint32_t album_size, uint32_t pack_size,
                                        uint64_t run_count, RandomSource& random,
                                        unsigned thread_count,
                                        std::atomic<uint64_t>* runs_done);

@@ -47,29 +47,13 @@ TEST(SplitAlbumTest, AlignedRangesThatCoverTheAlbum) {
   }
 }
 
-TEST(RangeCountTest, OneRangePerThreadUnlessTheSharesAreLarge) {
-  const struct {
-    uint32_t album_size;
-    unsigned threads, ranges;
-  } cases[] = {
-      {640, 16, 16},         {1 << 20, 7, 7},     {1 << 25, 1, 1},
-      {(1 << 25) + 1, 1, 2}, {150000000, 2, 6},   {150000000, 16, 16},
-      {536870909, 2, 16},    {536870909, 16, 16}, {536870909, 0, 16},
-      {536870909, 3, 18},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(RangeCount(c.album_size, c.threads), c.ranges)
-        << c.album_size << " on " << c.threads << " threads";
-}
-
 using Variant = std::tuple<EnginePath, MarkLayout, unsigned>;
 
 class PictureRangeRunsTest : public testing::TestWithParam<Variant> {
  protected:
   void SetUp() override {
-    if (std::get<EnginePath>(GetParam()) == EnginePath::kAvx2 &&
-        !Avx2Available())
-      GTEST_SKIP() << "this processor has no AVX2";
+    if (!PathAvailable(std::get<EnginePath>(GetParam())))
+      GTEST_SKIP() << "this processor cannot take this path";
   }
 
   // The runs walked by picture ranges give the reference's statistics and
@@ -77,14 +61,13 @@ class PictureRangeRunsTest : public testing::TestWithParam<Variant> {
   void ExpectSameAsReference(uint32_t seed, uint32_t album_size,
                              uint32_t pack_size, uint32_t run_count) {
     auto [path, layout, thread_count] = GetParam();
-    auto engine = MakeCollectionEngine(album_size, path, layout);
+    auto engine = MakeCollectionEngine(album_size, pack_size, path, layout);
     RandomSource random, reference_random;
     random.set_seed(seed);
     reference_random.set_seed(seed);
     std::atomic<uint64_t> runs_done{0};
-    const PackStatistics actual =
-        WalkRunsByPictureRanges(*engine, album_size, pack_size, run_count,
-                                random, thread_count, &runs_done);
+    const PackStatistics actual = WalkRunsByPictureRanges(
+        *engine, run_count, random, thread_count, &runs_done);
     const std::string input = "seed " + std::to_string(seed) + ", album " +
                               std::to_string(album_size) + ", pack " +
                               std::to_string(pack_size) + ", runs " +

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/path_engines.h"
 #include "simulator/engine/picture_marks.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
@@ -37,11 +37,13 @@ void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
 template <typename Marks>
 class PortableEngine final : public CollectionEngine {
  public:
-  explicit PortableEngine(uint32_t album_size) : marks_(album_size) {}
+  PortableEngine(uint32_t album_size, uint32_t pack_size)
+      : CollectionEngine(album_size, pack_size), marks_(album_size) {}
 
-  void WalkRuns(uint32_t album_size, uint32_t pack_size,
-                RunWalk& walk) override {
-    if (WalksAsStream(album_size, pack_size))
+  void MakeRuns(RunTally& walk) override {
+    const uint32_t album_size = this->album_size();
+    const uint32_t pack_size = this->pack_size();
+    if (ChooseRunMaker(album_size, pack_size) != RunMaker::kRunByRun)
       return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
                                   FillStreamPacks);
     WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
@@ -49,8 +51,8 @@ class PortableEngine final : public CollectionEngine {
     });
   }
 
-  uint64_t DrawsToCompleteRange(uint32_t seed, uint32_t album_size,
-                                PictureRange range) override {
+  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
+    const uint32_t album_size = this->album_size();
     return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
   }
 
@@ -84,10 +86,11 @@ class PortableEngine final : public CollectionEngine {
 }  // namespace
 
 std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
+                                                     uint32_t pack_size,
                                                      MarkLayout layout) {
   if (layout == MarkLayout::kBits)
-    return std::make_unique<PortableEngine<BitMarks>>(album_size);
-  return std::make_unique<PortableEngine<ByteMarks>>(album_size);
+    return std::make_unique<PortableEngine<BitMarks>>(album_size, pack_size);
+  return std::make_unique<PortableEngine<ByteMarks>>(album_size, pack_size);
 }
 
 }  // namespace sammelbilder

@@ -51,6 +51,12 @@ constexpr AffineStep StepsOf(uint64_t count) {
   return result;
 }
 
+// Packs after which the pack-boundary states repeat (a lap): the draws of
+// a lap are a multiple of the generator's period 2^32 and of the pack size.
+constexpr uint64_t LapPacks(uint32_t pack_size) {
+  return uint64_t{1} << (32 - std::countr_zero(pack_size));
+}
+
 // The state `count` draws after `seed`.
 constexpr uint32_t JumpAhead(uint32_t seed, uint64_t count) {
   return StepsOf(count).Apply(seed);

@@ -1,7 +1,6 @@
 #include "simulator/engine/run_chain.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "simulator/engine/chain_estimate.h"
@@ -16,26 +15,22 @@
 namespace sammelbilder {
 namespace {
 
-// Packs after which the pack-boundary states repeat: the draws of a lap are
-// a multiple of the generator's period 2^32 and of the pack size.
-uint64_t LapPacks(uint32_t pack_size) {
-  return uint64_t{1} << (32 - std::countr_zero(pack_size));
-}
-
 class RunChain {
  public:
-  RunChain(const EngineMaker& make_engine, RunShape shape, uint64_t run_count,
-           uint32_t seed, unsigned thread_count,
-           std::atomic<uint64_t>* runs_done, const ChainTuning& tuning)
-      : shape_(shape),
-        tuning_(tuning),
+  RunChain(const EngineMaker& make_engine, uint64_t run_count, uint32_t seed,
+           unsigned thread_count, std::atomic<uint64_t>* runs_done,
+           const ChainTuning& tuning)
+      : tuning_(tuning),
         thread_count_(std::max(thread_count, 1u)),
-        lap_packs_(LapPacks(shape.pack_size)),
         run_count_(run_count),
         runs_left_(run_count),
         at_{0, seed},
         pool_(make_engine),
-        progress_(runs_done, run_count) {}
+        progress_(runs_done, run_count) {
+    auto engine = pool_.Borrow();
+    run_bound_ = PacksPerRunBound(engine->album_size(), engine->pack_size());
+    lap_packs_ = LapPacks(engine->pack_size());
+  }
 
   PackStatistics Walk() {
     WarmUp();
@@ -57,7 +52,7 @@ class RunChain {
 
   void WalkOnOneThread(uint64_t runs) {
     auto engine = pool_.Borrow();
-    Settle(WalkFrom(*engine, shape_, at_, runs));
+    Settle(WalkFrom(*engine, at_, runs));
   }
 
   void Settle(const PackStatistics& runs) {
@@ -69,8 +64,7 @@ class RunChain {
   // Walks the stretch that the runs left will probably fill, or a whole lap
   // if they fill more, and follows the true chain through it.
   void Round() {
-    const PacksPerRun per_run =
-        FittedToRuns(PacksPerRunBound(shape_), statistics_);
+    const PacksPerRun per_run = FittedToRuns(run_bound_, statistics_);
     const uint64_t wanted = PacksForRuns(per_run, runs_left_);
     const bool whole_lap = wanted >= lap_packs_;
     const uint64_t window = whole_lap ? lap_packs_ : wanted;
@@ -92,11 +86,11 @@ class RunChain {
     at_.packs = 0;  // the segments count from here
     auto engine = pool_.Borrow();
     if (whole_lap) {
-      Settle(FollowLaps(*engine, shape_, segments, entries, lap_packs_, at_,
-                        runs_left_));
+      Settle(
+          FollowLaps(*engine, segments, entries, lap_packs_, at_, runs_left_));
     } else {
       const ChainStretch stretch =
-          FollowChain(*engine, shape_, segments, entries, at_, runs_left_);
+          FollowChain(*engine, segments, entries, at_, runs_left_);
       at_ = stretch.end;
       Settle(stretch.statistics);
     }
@@ -122,8 +116,8 @@ class RunChain {
       ChainSegment& segment = segments[i];
       {
         auto engine = pool_.Borrow();
-        WalkSegment(*engine, shape_, origin_seed, tuning_.dense_marks,
-                    sparse_interval, segment);
+        WalkSegment(*engine, origin_seed, tuning_.dense_marks, sparse_interval,
+                    segment);
       }
       const uint64_t walked = packs_walked += segment.last - segment.first;
       progress_.RaiseTo(settled +
@@ -143,16 +137,16 @@ class RunChain {
       const RunMark& from =
           i == 0 ? segments[0].marks.front() : segments[i - 1].marks.back();
       auto engine = pool_.Borrow();
-      entries[i] = WalkIntoSegment(*engine, shape_, segments[i],
-                                   {from.packs, from.seed});
+      entries[i] =
+          WalkIntoSegment(*engine, segments[i], {from.packs, from.seed});
     });
     return entries;
   }
 
-  const RunShape shape_;
   const ChainTuning tuning_;
   const unsigned thread_count_;
-  const uint64_t lap_packs_;
+  PacksPerRun run_bound_;  // for the album and pack of the engines
+  uint64_t lap_packs_;
   const uint64_t run_count_;
   uint64_t runs_left_;
   ChainPosition at_;  // the true chain's next run start
@@ -163,21 +157,13 @@ class RunChain {
 
 }  // namespace
 
-PackStatistics WalkRunChain(const EngineMaker& make_engine, uint32_t album_size,
-                            uint32_t pack_size, uint64_t run_count,
+PackStatistics WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
                             RandomSource& random, unsigned thread_count,
                             std::atomic<uint64_t>* runs_done,
                             const ChainTuning& tuning) {
   if (run_count == 0) return {};
-  if (album_size == 1) {
-    // The first draw of every run completes the album: every run is one
-    // pack, and only the state moves on.
-    random.set_seed(JumpAhead(random.seed(), run_count * pack_size));
-    if (runs_done != nullptr) *runs_done += run_count;
-    return {1, 1, static_cast<int64_t>(run_count), run_count};
-  }
-  RunChain chain(make_engine, {album_size, pack_size}, run_count, random.seed(),
-                 thread_count, runs_done, tuning);
+  RunChain chain(make_engine, run_count, random.seed(), thread_count, runs_done,
+                 tuning);
   const PackStatistics statistics = chain.Walk();
   random.set_seed(chain.seed_after());
   return statistics;

@@ -13,16 +13,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 
-#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/engine_pool.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
-
-using EngineMaker = std::function<std::unique_ptr<CollectionEngine>()>;
 
 // How the stream is cut and recorded. The defaults suit the program; tests
 // choose small figures to reach every case on small inputs.
@@ -38,12 +34,11 @@ struct ChainTuning {
 
 // Makes `run_count` runs from where `random` stands, exactly as one
 // sequential walk would, on up to `thread_count` threads, each thread with
-// its own engine from `make_engine` (which may throw std::bad_alloc). Adds
-// to `*runs_done` (when not null) as runs are settled, for a progress
-// display; leaves `random` after the last draw of the last pack. Requires
-// album_size >= 1 and pack_size >= 1.
-PackStatistics WalkRunChain(const EngineMaker& make_engine, uint32_t album_size,
-                            uint32_t pack_size, uint64_t run_count,
+// its own engine from `make_engine` (which may throw std::bad_alloc), all
+// made for the same album and pack. Adds to `*runs_done` (when not null) as
+// runs are settled, for a progress display; leaves `random` after the last
+// draw of the last pack.
+PackStatistics WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
                             RandomSource& random, unsigned thread_count,
                             std::atomic<uint64_t>* runs_done,
                             const ChainTuning& tuning = {});

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "simulator/engine/engine_paths.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_chain.h"
 #include "simulator/random.h"
@@ -44,10 +45,9 @@ class RunChainEngineTest : public testing::TestWithParam<unsigned> {
                        const ChainTuning& tuning = {}) {
     random.set_seed(input.seed);
     std::atomic<uint64_t> runs_done{0};
-    const PackStatistics statistics =
-        WalkRunChain([&] { return MakeCollectionEngine(input.album_size); },
-                     input.album_size, input.pack_size, input.run_count, random,
-                     threads(), &runs_done, tuning);
+    const PackStatistics statistics = WalkRunChain(
+        [&] { return MakeCollectionEngine(input.album_size, input.pack_size); },
+        input.run_count, random, threads(), &runs_done, tuning);
     EXPECT_EQ(runs_done, input.run_count) << input.Describe();
     return statistics;
   }
@@ -104,9 +104,8 @@ TEST_P(RunChainEngineTest, MatchesOneWalkOverSeveralLaps) {
   };
   for (const ChainInput& input : inputs) {
     const auto one_walk = [&](RandomSource& random) {
-      return MakeCollectionEngine(input.album_size)
-          ->Simulate(random, input.album_size, input.pack_size,
-                     input.run_count);
+      return MakeCollectionEngine(input.album_size, input.pack_size)
+          ->Simulate(random, input.run_count);
     };
     ExpectSameAs(input, one_walk);
     ExpectSameAs(input, one_walk, kFineCuts);

@@ -49,19 +49,19 @@ struct SyntheticRuns {
 
 class SyntheticEngine final : public CollectionEngine {
  public:
-  explicit SyntheticEngine(SyntheticRuns runs) : runs_(runs) {}
+  explicit SyntheticEngine(SyntheticRuns runs)
+      : CollectionEngine(runs.album_size, runs.pack_size), runs_(runs) {}
 
-  void WalkRuns(uint32_t, uint32_t pack_size, RunWalk& walk) override {
-    EXPECT_EQ(pack_size, runs_.pack_size);
-    uint32_t seed = walk.seed();
+  void MakeRuns(RunTally& tally) override {
+    uint32_t seed = tally.seed();
     int64_t packs;
     do {
       packs = runs_.PacksFrom(seed);
       seed = runs_.SeedAfter(seed, packs);
-    } while (walk.Take(packs, seed));
+    } while (tally.Take(packs, seed));
   }
 
-  uint64_t DrawsToCompleteRange(uint32_t, uint32_t, PictureRange) override {
+  uint64_t DrawsToCompleteRange(uint32_t, PictureRange) override {
     ADD_FAILURE() << "a chain of runs walks whole runs only";
     return 0;
   }
@@ -143,8 +143,7 @@ void ExpectSameAsPlainWalk(const ChainCase& c, uint64_t run_count,
   std::atomic<uint64_t> runs_done{0};
   const PackStatistics actual =
       WalkRunChain([&] { return std::make_unique<SyntheticEngine>(c.runs); },
-                   c.runs.album_size, c.runs.pack_size, run_count, random,
-                   threads, &runs_done, c.tuning);
+                   run_count, random, threads, &runs_done, c.tuning);
   const std::string input = Describe(c, run_count, threads);
   EXPECT_EQ(actual, expected) << input;
   EXPECT_EQ(random.seed(), expected_seed) << input;
@@ -235,8 +234,7 @@ TEST(RunChainTest, ChainsWithoutCyclesMatchThePlainWalk) {
         random.set_seed(c.seed);
         const PackStatistics actual = WalkRunChain(
             [&] { return std::make_unique<SyntheticEngine>(c.runs); },
-            c.runs.album_size, c.runs.pack_size, run_count, random, threads,
-            nullptr, c.tuning);
+            run_count, random, threads, nullptr, c.tuning);
         const std::string input = Describe(c, run_count, threads);
         EXPECT_EQ(actual, expected) << input;
         EXPECT_EQ(random.seed(), expected_seed) << input;

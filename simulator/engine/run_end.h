@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "simulator/engine/collection_engine.h"
-#include "simulator/engine/run_walk.h"
-#include "simulator/random.h"
 #include "simulator/engine/random_jump.h"
+#include "simulator/engine/run_tally.h"
 #include "simulator/engine/state_window.h"
+#include "simulator/random.h"
 
 namespace sammelbilder {
 
@@ -37,7 +37,7 @@ constexpr RunEnd EndOfRun(uint32_t run_start_seed, uint64_t completing_draw,
 // one run from the state `seed` and returns the number of draws up to and
 // including the one that completed the album.
 template <typename DrawsToComplete>
-void WalkRunByRun(RunWalk& walk, uint32_t pack_size,
+void WalkRunByRun(RunTally& walk, uint32_t pack_size,
                   DrawsToComplete draws_to_complete) {
   RunEnd end;
   do {

@@ -19,19 +19,10 @@
 #endif
 
 #include "simulator/engine/pack_statistics.h"
-#include "simulator/engine/random_jump.h"
-#include "simulator/engine/run_walk.h"
+#include "simulator/engine/run_plan.h"
+#include "simulator/engine/run_tally.h"
 
 namespace sammelbilder {
-
-// Larger packs hold far more draws than a small album needs: their runs are
-// walked one by one, jumping to the end of each run's last pack.
-inline constexpr uint32_t kStreamedAlbumLimit = 64;
-inline constexpr uint32_t kStreamedPackLimit = 64;
-
-inline bool WalksAsStream(uint32_t album_size, uint32_t pack_size) {
-  return album_size <= kStreamedAlbumLimit && pack_size <= kStreamedPackLimit;
-}
 
 // One block of packs, filled by a path: for each pack the state after its
 // last draw and the mask of every picture but those it drew. Room for a
@@ -44,18 +35,6 @@ struct DrawBlock {
   // 1 for each pack of the block that ends a run, else 0.
   alignas(64) uint8_t run_end_flags[kDraws];
 };
-
-// An album of one picture is complete after the first draw: every run is
-// one pack, and only the state moves on.
-inline void WalkSinglePictureRuns(RunWalk& walk, uint32_t pack_size) {
-  const AffineStep pack = StepsOf(pack_size);
-  RunWalk runs = walk;  // a copy, so that its counters stay in registers
-  uint32_t seed = runs.seed();
-  do {
-    seed = pack.Apply(seed);
-  } while (runs.Take(1, seed));
-  walk = runs;
-}
 
 // Keeps of `lacking` only the pictures in `kept` (every picture but those
 // of a pack); when none are left, the run is complete, the next one lacks
@@ -193,7 +172,7 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
 }
 
 // `fewest_packs` is the fewest packs a run can take.
-inline bool TakeWindow(RunWalk& walk, uint64_t ends, uint32_t first,
+inline bool TakeWindow(RunTally& walk, uint64_t ends, uint32_t first,
                        const uint32_t* pack_states, int64_t& run_start,
                        int64_t fewest_packs) {
   if (ends == 0) return true;
@@ -257,10 +236,10 @@ inline uint64_t TwoPictureRunEnds(uint64_t pictures, uint64_t before,
 // Makes runs for `walk` of an album of two pictures with one draw a pack:
 // the run ends of 64 draws at a time are found from their pictures alone.
 template <typename FillPacks>
-void WalkTwoPictureDraws(RunWalk& walk, DrawBlock& block,
+void WalkTwoPictureDraws(RunTally& walk, DrawBlock& block,
                          FillPacks fill_packs) {
   constexpr uint32_t kCount = DrawBlock::kDraws;
-  RunWalk runs = walk;  // a copy, so that its counters stay in registers
+  RunTally runs = walk;  // a copy, so that its counters stay in registers
   uint32_t seed = runs.seed();
   uint64_t before = 0;
   bool ends_before = true;  // the walk starts a run at its first draw
@@ -287,10 +266,9 @@ void WalkTwoPictureDraws(RunWalk& walk, DrawBlock& block,
 // album of two pictures with one draw a pack only the states are read, and
 // it may leave the masks unfilled.
 template <typename FillPacks>
-void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
+void WalkSmallAlbumStream(RunTally& walk, uint32_t album_size,
                           uint32_t pack_size, DrawBlock& block,
                           FillPacks fill_packs) {
-  if (album_size == 1) return WalkSinglePictureRuns(walk, pack_size);
   if (album_size == 2 && pack_size == 1)
     return WalkTwoPictureDraws(walk, block, fill_packs);
   const uint64_t album = ~uint64_t{0} >> (64 - album_size);
@@ -298,7 +276,7 @@ void WalkSmallAlbumStream(RunWalk& walk, uint32_t album_size,
   const int64_t fewest_packs = (album_size + pack_size - 1) / pack_size;
   // Walked on a copy, so that the walk's counters stay in registers: the
   // stores to the block could otherwise be to the walk's fields.
-  RunWalk runs = walk;
+  RunTally runs = walk;
   uint32_t seed = runs.seed();
   uint64_t missing = album;
   // The first pack of the run under way, counted from the block's first.

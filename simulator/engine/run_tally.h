@@ -1,7 +1,7 @@
-// A walk of runs one after the other. An engine makes the runs, each starting
-// where the last one ended, and hands each one over as it ends; the walk keeps
-// the statistics and says when to stop. The walk is a concrete class so that
-// handing over a run costs no call in the engines' inner loops.
+// The tally of runs made one after the other. An engine makes the runs, each
+// starting where the last one ended, and hands each one over as it ends; the
+// tally keeps the statistics and says when to stop. It is a concrete class so
+// that handing over a run costs no call in the engines' inner loops.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace sammelbilder {
 
-// A run start that a walk passed, for walks that record where their runs
+// A run start that a tally passed, for tallies that record where their runs
 // start (the pieces of a chain of runs walked at once on several threads).
 struct RunMark {
   uint64_t runs;         // runs walked before this run start
@@ -21,15 +21,15 @@ struct RunMark {
   PackStatistics block;  // the runs since the previous mark
 };
 
-class RunWalk {
+class RunTally {
  public:
-  // A walk of `run_limit` runs (at least 1), the first starting at the state
+  // A tally of `run_limit` runs (at least 1), the first starting at the state
   // `start_seed`.
-  RunWalk(uint32_t start_seed, uint64_t run_limit)
+  RunTally(uint32_t start_seed, uint64_t run_limit)
       : seed_(start_seed), runs_left_(run_limit) {}
 
-  // Ends the walk before a run that would start `pack_limit` (at least 1) or
-  // more packs after the walk's start.
+  // Ends the runs before one that would start `pack_limit` (at least 1) or
+  // more packs after the first run's start.
   void LimitPacks(uint64_t pack_limit) {
     packs_left_ = static_cast<int64_t>(pack_limit);
   }
@@ -58,7 +58,7 @@ class RunWalk {
   }
 
   // Whether `runs` more runs of `packs` packs in all can be taken at once by
-  // TakeBatch: the walk wants every one of them and another after them, and
+  // TakeBatch: the tally wants every one of them and another after them, and
   // none of them ends at a run start to be marked.
   bool TakesBatch(uint64_t runs, int64_t packs) const {
     const uint64_t count = block_.run_count + runs;
@@ -73,7 +73,7 @@ class RunWalk {
     seed_ = seed_after;
   }
 
-  // Records the run start where the walk stands, unless it just did.
+  // Records the run start where the tally stands, unless it just did.
   void Mark() {
     if (block_.run_count == 0) return;
     marked_.Append(block_);

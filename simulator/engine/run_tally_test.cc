@@ -2,7 +2,7 @@
 // on every engine path, held against the same walk fed one run at a time by
 // the plain reference engine: the engines hand runs over in batches where
 // the walk allows it, and must still stop and mark at exactly the right run.
-#include "simulator/engine/run_walk.h"
+#include "simulator/engine/run_tally.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct WalkResult {
 template <typename MakeRuns>
 WalkResult Walk(const WalkInput& input, uint32_t seed, MakeRuns make_runs) {
   WalkResult result;
-  RunWalk walk(seed, input.run_limit);
+  RunTally walk(seed, input.run_limit);
   if (input.pack_limit > 0) walk.LimitPacks(input.pack_limit);
   if (input.sparse_interval > 0)
     walk.RecordMarks(&result.marks, input.dense_marks, input.sparse_interval);
@@ -50,7 +50,7 @@ WalkResult Walk(const WalkInput& input, uint32_t seed, MakeRuns make_runs) {
   return result;
 }
 
-void ReferenceRuns(const WalkInput& input, RunWalk& walk) {
+void ReferenceRuns(const WalkInput& input, RunTally& walk) {
   RandomSource random;
   random.set_seed(walk.seed());
   for (bool more = true; more;) {
@@ -72,9 +72,9 @@ void ExpectSameMarks(const std::vector<RunMark>& actual,
   }
 }
 
-class RunWalkTest : public testing::TestWithParam<EnginePath> {};
+class RunTallyTest : public testing::TestWithParam<EnginePath> {};
 
-TEST_P(RunWalkTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
+TEST_P(RunTallyTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
   if (!PathAvailable(GetParam()))
     GTEST_SKIP() << "this processor cannot take this path";
   const WalkInput inputs[] = {
@@ -91,13 +91,13 @@ TEST_P(RunWalkTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
     for (uint32_t seed : {0u, 0x9E3779B9u}) {
       const std::string described =
           input.Describe() + ", seed " + std::to_string(seed);
-      const auto engine = MakeCollectionEngine(
-          input.album_size, GetParam(), PreferredMarkLayout(input.album_size));
-      const WalkResult actual = Walk(input, seed, [&](RunWalk& walk) {
-        engine->WalkRuns(input.album_size, input.pack_size, walk);
-      });
+      const auto engine =
+          MakeCollectionEngine(input.album_size, input.pack_size, GetParam(),
+                               ChooseMarkLayout(input.album_size));
+      const WalkResult actual = Walk(
+          input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
       const WalkResult expected =
-          Walk(input, seed, [&](RunWalk& walk) { ReferenceRuns(input, walk); });
+          Walk(input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
       EXPECT_EQ(actual.statistics, expected.statistics) << described;
       EXPECT_EQ(actual.seed, expected.seed) << described;
       ExpectSameMarks(actual.marks, expected.marks, described);
@@ -105,7 +105,7 @@ TEST_P(RunWalkTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RunWalkTest,
+INSTANTIATE_TEST_SUITE_P(Paths, RunTallyTest,
                          testing::Values(EnginePath::kPortable,
                                          EnginePath::kAvx2,
                                          EnginePath::kAvx512),

@@ -1,0 +1,79 @@
+#include "simulator/engine/engine_paths.h"
+
+#include <cstdlib>
+
+#include "simulator/engine/path_engines.h"
+
+namespace sammelbilder {
+namespace {
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool ProcessorHasAvx512() {
+  return __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw");
+}
+#else
+bool ProcessorHasAvx2() { return false; }
+bool ProcessorHasAvx512() { return false; }
+#endif
+
+bool Always() { return true; }
+
+constexpr EnginePathRecord kPaths[] = {
+    {EnginePath::kAvx512, "avx512", "avx512f,avx512bw", ProcessorHasAvx512,
+     MakeAvx512Engine},
+    {EnginePath::kAvx2, "avx2", "avx2", ProcessorHasAvx2, MakeAvx2Engine},
+    {EnginePath::kPortable, "portable", "", Always, MakePortableEngine},
+};
+
+const EnginePathRecord& RecordOf(EnginePath path) {
+  for (const EnginePathRecord& record : kPaths)
+    if (record.path == path) return record;
+  return kPaths[std::size(kPaths) - 1];
+}
+
+}  // namespace
+
+std::span<const EnginePathRecord> EnginePaths() { return kPaths; }
+
+bool PathAvailable(EnginePath path) { return RecordOf(path).available(); }
+
+EnginePath WidestAvailablePath() {
+  for (const EnginePathRecord& record : kPaths)
+    if (record.available()) return record.path;
+  return EnginePath::kPortable;
+}
+
+EnginePath PathNamed(std::optional<std::string_view> name) {
+  if (name.has_value())
+    for (const EnginePathRecord& record : kPaths)
+      if (record.name == *name && record.available()) return record.path;
+  return WidestAvailablePath();
+}
+
+EnginePath ChosenPath() {
+  static const EnginePath chosen = [] {
+    const char* name = std::getenv("SAMMELBILDER_ENGINE");
+    return PathNamed(name == nullptr ? std::nullopt
+                                     : std::optional<std::string_view>(name));
+  }();
+  return chosen;
+}
+
+std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
+                                                       uint32_t pack_size,
+                                                       EnginePath path,
+                                                       MarkLayout layout) {
+  const EnginePathRecord& record = RecordOf(path);
+  if (!record.available()) return nullptr;
+  return record.make(album_size, pack_size, layout);
+}
+
+std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
+                                                       uint32_t pack_size) {
+  return MakeCollectionEngine(album_size, pack_size, ChosenPath(),
+                              ChooseMarkLayout(album_size));
+}
+
+}  // namespace sammelbilder

@@ -1,0 +1,86 @@
+// Which code makes the runs of a given input: every threshold that looks at
+// the album, the pack, the runs or the threads is here, so that one table
+// (run_plan_test.cc) shows what runs where. Albums of no picture or one
+// never get here: their runs need no draws (one_pack_runs.h). The figures
+// were measured on the machines the README names; every way gives the
+// statistics of one sequential walk, they differ in speed only.
+#pragma once
+
+#include <cstdint>
+
+namespace sammelbilder {
+
+// How the runs are spread over the threads.
+enum class RunStrategy {
+  kOneThread,      // the runs one after the other on the calling thread
+  kRunChain,       // stretches of the chain of runs walked at once
+  kPictureRanges,  // one run at a time, its album split over the threads
+};
+
+// How one engine makes a run, or many.
+enum class RunMaker {
+  kTwoPictureDraws,   // album 2, one draw a pack: run ends from the pictures
+  kSmallAlbumStream,  // the packs of a small album as one stream of masks
+  kRunByRun,          // each run walked to its completing draw
+};
+
+// How an engine keeps the marks of the pictures drawn.
+enum class MarkLayout { kBytes, kBits };
+
+// From this album size on, a run walked by picture ranges on all threads
+// beats the walk on one thread: each thread only compares most draws with
+// its range and marks a slice of the album that stays in its own cache.
+inline constexpr uint32_t kPictureRangeAlbum = uint32_t{1} << 19;
+
+// The largest album whose runs are spread over threads that each hold an
+// engine of their own: its marks take at most 2 MiB per thread.
+inline constexpr uint32_t kLargestChainAlbum = uint32_t{1} << 24;
+
+// From this many runs on, the chain on several threads.
+inline constexpr uint64_t kFewestChainRuns = 64;
+
+// A range of this many pictures keeps its bit marks (4 MiB) in the shared
+// cache beside the other threads' ranges: walking the draws once more for
+// another range costs less than marking a larger range in main memory
+// (measured: album 150000000 on two threads, 25 s in two ranges, 13 s in
+// eight).
+inline constexpr uint32_t kPicturesPerRange = uint32_t{1} << 25;
+
+// Up to here a byte per picture stays in the second-level cache, and plain
+// byte stores beat the read-modify-write of bits.
+inline constexpr uint32_t kLargestByteMarkedAlbum = uint32_t{1} << 18;
+
+// Albums and packs up to these sizes are walked as one stream of packs,
+// each pack's pictures one 64-bit mask; larger packs hold far more draws
+// than a small album needs, and their runs are walked one by one.
+inline constexpr uint32_t kStreamedAlbumLimit = 64;
+inline constexpr uint32_t kStreamedPackLimit = 64;
+
+// Whether `run_count` runs of the album may fill a whole lap of the stream
+// (the packs after which the pack-boundary states repeat), where the chain
+// adds whole laps by arithmetic. Only then does the chain pay on one thread:
+// short of a lap it walks the same draws as the plain walk, and more.
+bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
+                     uint64_t run_count);
+
+RunStrategy ChooseRunStrategy(uint32_t album_size, uint32_t pack_size,
+                              uint64_t run_count, unsigned thread_count);
+
+constexpr RunMaker ChooseRunMaker(uint32_t album_size, uint32_t pack_size) {
+  if (album_size == 2 && pack_size == 1) return RunMaker::kTwoPictureDraws;
+  if (album_size <= kStreamedAlbumLimit && pack_size <= kStreamedPackLimit)
+    return RunMaker::kSmallAlbumStream;
+  return RunMaker::kRunByRun;
+}
+
+constexpr MarkLayout ChooseMarkLayout(uint32_t album_size) {
+  return album_size <= kLargestByteMarkedAlbum ? MarkLayout::kBytes
+                                               : MarkLayout::kBits;
+}
+
+// How many ranges a run of `album_size` pictures is split into on
+// `thread_count` threads: one per thread, or more, a multiple of the thread
+// count, when a thread's share of the marks would not stay in its caches.
+unsigned RangeCount(uint32_t album_size, unsigned thread_count);
+
+}  // namespace sammelbilder
