@@ -5,9 +5,13 @@
 namespace sammelbilder {
 namespace {
 
+template <typename Runs>
 class ChainFollower {
  public:
-  using MarkIterator = std::vector<RunMark>::const_iterator;
+  using RunMark = BasicRunMark<Runs>;
+  using ChainSegment = BasicChainSegment<Runs>;
+  using SegmentEntry = BasicSegmentEntry<Runs>;
+  using MarkIterator = typename std::vector<RunMark>::const_iterator;
 
   ChainFollower(CollectionEngine& engine, ChainPosition at, uint64_t run_limit)
       : engine_(engine), runs_left_(run_limit) {
@@ -46,7 +50,7 @@ class ChainFollower {
   }
 
   bool done() const { return runs_left_ == 0; }
-  const ChainStretch& stretch() const { return stretch_; }
+  const BasicChainStretch<Runs>& stretch() const { return stretch_; }
 
  private:
   // The first mark from `from` on that lies at or beyond the chain's end.
@@ -58,8 +62,7 @@ class ChainFollower {
   }
 
   void Walk(uint64_t stop = kNoPackLimit) {
-    const PackStatistics walked =
-        WalkFrom(engine_, stretch_.end, runs_left_, stop);
+    const Runs walked = WalkFrom<Runs>(engine_, stretch_.end, runs_left_, stop);
     stretch_.statistics.Append(walked);
     runs_left_ -= walked.run_count;
   }
@@ -81,27 +84,44 @@ class ChainFollower {
 
   CollectionEngine& engine_;
   uint64_t runs_left_;
-  ChainStretch stretch_;
+  BasicChainStretch<Runs> stretch_;
 };
 
 }  // namespace
 
-SegmentEntry WalkIntoSegment(CollectionEngine& engine,
-                             const ChainSegment& segment, ChainPosition from) {
-  ChainFollower follower(engine, from, kNoPackLimit);
+template <typename Runs>
+BasicSegmentEntry<Runs> WalkIntoSegment(CollectionEngine& engine,
+                                        const BasicChainSegment<Runs>& segment,
+                                        ChainPosition from) {
+  ChainFollower<Runs> follower(engine, from, kNoPackLimit);
   follower.WalkToMeeting(segment);
   return {from, follower.stretch()};
 }
 
-ChainStretch FollowChain(CollectionEngine& engine,
-                         std::span<const ChainSegment> segments,
-                         std::span<const SegmentEntry> entries,
-                         ChainPosition at, uint64_t run_limit) {
-  ChainFollower follower(engine, at, run_limit);
+template <typename Runs>
+BasicChainStretch<Runs> FollowChain(
+    CollectionEngine& engine, std::span<const BasicChainSegment<Runs>> segments,
+    std::span<const BasicSegmentEntry<Runs>> entries, ChainPosition at,
+    uint64_t run_limit) {
+  ChainFollower<Runs> follower(engine, at, run_limit);
   for (size_t i = 0; i < segments.size() && !follower.done(); ++i)
     follower.PassThrough(segments[i],
                          i < entries.size() ? &entries[i] : nullptr);
   return follower.stretch();
 }
+
+template BasicSegmentEntry<PackStatistics> WalkIntoSegment(
+    CollectionEngine&, const BasicChainSegment<PackStatistics>&, ChainPosition);
+template BasicSegmentEntry<DistributedRuns> WalkIntoSegment(
+    CollectionEngine&, const BasicChainSegment<DistributedRuns>&,
+    ChainPosition);
+template BasicChainStretch<PackStatistics> FollowChain(
+    CollectionEngine&, std::span<const BasicChainSegment<PackStatistics>>,
+    std::span<const BasicSegmentEntry<PackStatistics>>, ChainPosition,
+    uint64_t);
+template BasicChainStretch<DistributedRuns> FollowChain(
+    CollectionEngine&, std::span<const BasicChainSegment<DistributedRuns>>,
+    std::span<const BasicSegmentEntry<DistributedRuns>>, ChainPosition,
+    uint64_t);
 
 }  // namespace sammelbilder

@@ -12,21 +12,18 @@
 #include "simulator/engine/chain_follow.h"
 #include "simulator/engine/chain_segment.h"
 #include "simulator/engine/collection_engine.h"
-#include "simulator/engine/pack_statistics.h"
+#include "simulator/engine/distributed_runs.h"
 
 namespace sammelbilder {
-
-// The statistics of `count` repetitions of the runs of `cycle`.
-PackStatistics Repeated(const PackStatistics& cycle, uint64_t count);
 
 // Follows the true chain from `at` (packs from the lap's start) for
 // `run_count` runs through `segments`, which cover one lap from 0 to
 // lap_packs, with their `entries` (as for FollowChain); leaves `at` where
 // the next run starts, counted from the start of the lap it falls in.
-PackStatistics FollowLaps(CollectionEngine& engine,
-                          std::span<const ChainSegment> segments,
-                          std::span<const SegmentEntry> entries,
-                          uint64_t lap_packs, ChainPosition& at,
-                          uint64_t run_count);
+template <typename Runs>
+Runs FollowLaps(CollectionEngine& engine,
+                std::span<const BasicChainSegment<Runs>> segments,
+                std::span<const BasicSegmentEntry<Runs>> entries,
+                uint64_t lap_packs, ChainPosition& at, uint64_t run_count);
 
 }  // namespace sammelbilder

@@ -22,28 +22,35 @@ struct ChainPosition {
 
 inline constexpr uint64_t kNoPackLimit = std::numeric_limits<uint64_t>::max();
 
+// Everything of the chain is written once for both kinds of runs that a
+// tally keeps (run_tally.h): PackStatistics, or DistributedRuns.
+
 // Walks up to `run_limit` runs (at least 1) from `at`, ending before a run
 // that would start at `stop` packs or later (stop > at.packs), and moves `at`
 // after the last one. Returns the runs' statistics.
-PackStatistics WalkFrom(CollectionEngine& engine, ChainPosition& at,
-                        uint64_t run_limit, uint64_t stop = kNoPackLimit);
+template <typename Runs>
+Runs WalkFrom(CollectionEngine& engine, ChainPosition& at, uint64_t run_limit,
+              uint64_t stop = kNoPackLimit);
 
 // A stretch of the stream from `first` to `last` packs, walked from its own
 // first pack as if a run started there. Its runs are those that start before
 // `last`; marks[0] is its start, marks.back() where its last run ends, and
 // each mark's block holds the runs since the one before. Mark positions
 // (`packs`) count from the origin, not from `first`.
-struct ChainSegment {
+template <typename Runs>
+struct BasicChainSegment {
   uint64_t first = 0;
   uint64_t last = 0;
-  std::vector<RunMark> marks;
+  std::vector<BasicRunMark<Runs>> marks;
 };
+using ChainSegment = BasicChainSegment<PackStatistics>;
 
 // Walks `segment` from the state `origin_seed` jumped to its first pack,
 // recording its first `dense_marks` run starts and then one in every
 // `sparse_interval`.
+template <typename Runs>
 void WalkSegment(CollectionEngine& engine, uint32_t origin_seed,
                  uint64_t dense_marks, uint64_t sparse_interval,
-                 ChainSegment& segment);
+                 BasicChainSegment<Runs>& segment);
 
 }  // namespace sammelbilder

@@ -35,6 +35,16 @@ class CollectionEngine {
   // each to tally.Take() until it declines another.
   virtual void MakeRuns(RunTally& tally) = 0;
 
+  // The same runs for a tally of every pack count. Unless an engine makes
+  // them its own way, each run is made on its own by MakeRuns.
+  virtual void MakeDistributedRuns(DistributionTally& tally) {
+    for (bool more = true; more;) {
+      RunTally one(tally.seed(), 1);
+      MakeRuns(one);
+      more = tally.Take(one.statistics().total_packs, one.seed());
+    }
+  }
+
   // Walks the draws of one run that starts at the state `seed`, looking only
   // at the pictures of `range`, and returns the number of draws up to and
   // including the one that drew the last of them. The run's completing draw
@@ -58,5 +68,14 @@ class CollectionEngine {
   const uint32_t album_size_;
   const uint32_t pack_size_;
 };
+
+// Makes the runs of `tally` on `engine`, for code written once for both
+// kinds of tally.
+inline void MakeRunsOn(CollectionEngine& engine, RunTally& tally) {
+  engine.MakeRuns(tally);
+}
+inline void MakeRunsOn(CollectionEngine& engine, DistributionTally& tally) {
+  engine.MakeDistributedRuns(tally);
+}
 
 }  // namespace sammelbilder

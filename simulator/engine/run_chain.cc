@@ -15,8 +15,13 @@
 namespace sammelbilder {
 namespace {
 
+template <typename Runs>
 class RunChain {
  public:
+  using ChainSegment = BasicChainSegment<Runs>;
+  using SegmentEntry = BasicSegmentEntry<Runs>;
+  using RunMark = BasicRunMark<Runs>;
+
   RunChain(const EngineMaker& make_engine, uint64_t run_count, uint32_t seed,
            unsigned thread_count, std::atomic<uint64_t>* runs_done,
            const ChainTuning& tuning)
@@ -32,7 +37,7 @@ class RunChain {
     lap_packs_ = LapPacks(engine->pack_size());
   }
 
-  PackStatistics Walk() {
+  Runs Walk() {
     WarmUp();
     while (runs_left_ > 0) Round();
     progress_.RaiseTo(run_count_);
@@ -52,10 +57,10 @@ class RunChain {
 
   void WalkOnOneThread(uint64_t runs) {
     auto engine = pool_.Borrow();
-    Settle(WalkFrom(*engine, at_, runs));
+    Settle(WalkFrom<Runs>(*engine, at_, runs));
   }
 
-  void Settle(const PackStatistics& runs) {
+  void Settle(const Runs& runs) {
     statistics_.Append(runs);
     runs_left_ -= runs.run_count;
     progress_.RaiseTo(statistics_.run_count);
@@ -86,11 +91,11 @@ class RunChain {
     at_.packs = 0;  // the segments count from here
     auto engine = pool_.Borrow();
     if (whole_lap) {
-      Settle(
-          FollowLaps(*engine, segments, entries, lap_packs_, at_, runs_left_));
+      Settle(FollowLaps<Runs>(*engine, segments, entries, lap_packs_, at_,
+                              runs_left_));
     } else {
-      const ChainStretch stretch =
-          FollowChain(*engine, segments, entries, at_, runs_left_);
+      const BasicChainStretch<Runs> stretch =
+          FollowChain<Runs>(*engine, segments, entries, at_, runs_left_);
       at_ = stretch.end;
       Settle(stretch.statistics);
     }
@@ -150,23 +155,32 @@ class RunChain {
   const uint64_t run_count_;
   uint64_t runs_left_;
   ChainPosition at_;  // the true chain's next run start
-  PackStatistics statistics_;
+  Runs statistics_;
   EnginePool pool_;
   ChainProgress progress_;
 };
 
 }  // namespace
 
-PackStatistics WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
-                            RandomSource& random, unsigned thread_count,
-                            std::atomic<uint64_t>* runs_done,
-                            const ChainTuning& tuning) {
+template <typename Runs>
+Runs WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
+                  RandomSource& random, unsigned thread_count,
+                  std::atomic<uint64_t>* runs_done, const ChainTuning& tuning) {
   if (run_count == 0) return {};
-  RunChain chain(make_engine, run_count, random.seed(), thread_count, runs_done,
-                 tuning);
-  const PackStatistics statistics = chain.Walk();
+  RunChain<Runs> chain(make_engine, run_count, random.seed(), thread_count,
+                       runs_done, tuning);
+  const Runs statistics = chain.Walk();
   random.set_seed(chain.seed_after());
   return statistics;
 }
+
+template PackStatistics WalkRunChain(const EngineMaker&, uint64_t,
+                                     RandomSource&, unsigned,
+                                     std::atomic<uint64_t>*,
+                                     const ChainTuning&);
+template DistributedRuns WalkRunChain(const EngineMaker&, uint64_t,
+                                      RandomSource&, unsigned,
+                                      std::atomic<uint64_t>*,
+                                      const ChainTuning&);
 
 }  // namespace sammelbilder

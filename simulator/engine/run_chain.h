@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/engine_pool.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/random.h"
@@ -38,9 +39,11 @@ struct ChainTuning {
 // made for the same album and pack. Adds to `*runs_done` (when not null) as
 // runs are settled, for a progress display; leaves `random` after the last
 // draw of the last pack.
-PackStatistics WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
-                            RandomSource& random, unsigned thread_count,
-                            std::atomic<uint64_t>* runs_done,
-                            const ChainTuning& tuning = {});
+// `Runs` is PackStatistics, or DistributedRuns for every pack count.
+template <typename Runs = PackStatistics>
+Runs WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
+                  RandomSource& random, unsigned thread_count,
+                  std::atomic<uint64_t>* runs_done,
+                  const ChainTuning& tuning = {});
 
 }  // namespace sammelbilder

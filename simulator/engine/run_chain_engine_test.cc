@@ -112,6 +112,47 @@ TEST_P(RunChainEngineTest, MatchesOneWalkOverSeveralLaps) {
   }
 }
 
+// Every pack count through the chain, against the runs made one after the
+// other on one engine: small albums against the reference itself, and laps
+// of runs whose cycles the chain adds by arithmetic.
+TEST_P(RunChainEngineTest, EveryPackCountAsOneWalk) {
+  const ChainInput inputs[] = {
+      {1, 10, 5, 3000},           {77, 640, 5, 300},
+      {5, 2, 1, 100000},          {7, 10, 65536, 3 * 65536 + 123},
+      {99, 2, 1u << 18, 100000},  {0xDEADBEEF, 300, 1u << 24, 1000},
+      {0, 10, 65536, 2147483647},
+  };
+  for (const ChainInput& input : inputs) {
+    RandomSource random, expected_random;
+    random.set_seed(input.seed);
+    expected_random.set_seed(input.seed);
+    DistributedRuns expected;
+    if (input.run_count * input.pack_size <= 100000) {
+      for (uint64_t run = 0; run < input.run_count; ++run)
+        expected.AddRun(ReferenceSimulate(expected_random, input.album_size,
+                                          input.pack_size, 1)
+                            .total_packs);
+    } else if (input.run_count <= 300000) {
+      DistributionTally tally(input.seed, input.run_count);
+      MakeCollectionEngine(input.album_size, input.pack_size)
+          ->MakeDistributedRuns(tally);
+      expected = tally.statistics();
+      expected_random.set_seed(tally.seed());
+    } else {  // every run one pack
+      expected.distribution.Add(1, input.run_count);
+      static_cast<PackStatistics&>(expected) = {
+          1, 1, static_cast<int64_t>(input.run_count), input.run_count};
+      expected_random.set_seed(
+          JumpAhead(input.seed, input.run_count * input.pack_size));
+    }
+    const DistributedRuns actual = WalkRunChain<DistributedRuns>(
+        [&] { return MakeCollectionEngine(input.album_size, input.pack_size); },
+        input.run_count, random, threads(), nullptr);
+    EXPECT_EQ(actual, expected) << input.Describe();
+    EXPECT_EQ(random.seed(), expected_random.seed()) << input.Describe();
+  }
+}
+
 // Inputs where every run is one pack, so that any run count has an obvious
 // answer, far beyond the laps: the whole cycles added by arithmetic.
 TEST_P(RunChainEngineTest, OnePackRunsOfAnyCount) {

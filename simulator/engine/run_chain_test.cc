@@ -92,9 +92,9 @@ ChainCycle FindCycle(SyntheticRuns runs, uint32_t seed) {
   }
 }
 
-PackStatistics WalkOneByOne(SyntheticRuns runs, uint32_t& seed,
-                            uint64_t run_count) {
-  PackStatistics statistics;
+template <typename Runs = PackStatistics>
+Runs WalkOneByOne(SyntheticRuns runs, uint32_t& seed, uint64_t run_count) {
+  Runs statistics;
   for (uint64_t run = 0; run < run_count; ++run) {
     const int64_t packs = runs.PacksFrom(seed);
     statistics.AddRun(packs);
@@ -105,18 +105,32 @@ PackStatistics WalkOneByOne(SyntheticRuns runs, uint32_t& seed,
 
 // The plain walk, with the cycle's runs added as often as they repeat when
 // the run count reaches beyond it.
-PackStatistics PlainWalk(SyntheticRuns runs, uint32_t& seed,
-                         uint64_t run_count) {
+// The runs of `count` repetitions of the runs of `cycle`, added up run by
+// run: every pack count as often again.
+PackStatistics RepeatedByHand(const PackStatistics& cycle, uint64_t count) {
+  return {cycle.min_packs, cycle.max_packs,
+          cycle.total_packs * static_cast<int64_t>(count),
+          cycle.run_count * count};
+}
+DistributedRuns RepeatedByHand(const DistributedRuns& cycle, uint64_t count) {
+  DistributedRuns repeated;
+  static_cast<PackStatistics&>(repeated) =
+      RepeatedByHand(static_cast<const PackStatistics&>(cycle), count);
+  for (const PackDistribution::Entry& entry : cycle.distribution.entries())
+    repeated.distribution.Add(entry.packs, entry.runs * count);
+  return repeated;
+}
+
+template <typename Runs>
+Runs PlainWalk(SyntheticRuns runs, uint32_t& seed, uint64_t run_count) {
   const ChainCycle cycle = FindCycle(runs, seed);
   if (run_count <= cycle.tail_runs + 2 * cycle.cycle_runs)
-    return WalkOneByOne(runs, seed, run_count);
-  PackStatistics statistics = WalkOneByOne(runs, seed, cycle.tail_runs);
-  const PackStatistics one_cycle = WalkOneByOne(runs, seed, cycle.cycle_runs);
+    return WalkOneByOne<Runs>(runs, seed, run_count);
+  Runs statistics = WalkOneByOne<Runs>(runs, seed, cycle.tail_runs);
+  const Runs one_cycle = WalkOneByOne<Runs>(runs, seed, cycle.cycle_runs);
   const uint64_t cycles = (run_count - cycle.tail_runs) / cycle.cycle_runs;
-  statistics.Append({one_cycle.min_packs, one_cycle.max_packs,
-                     one_cycle.total_packs * static_cast<int64_t>(cycles),
-                     one_cycle.run_count * cycles});
-  statistics.Append(WalkOneByOne(
+  statistics.Append(RepeatedByHand(one_cycle, cycles));
+  statistics.Append(WalkOneByOne<Runs>(
       runs, seed, run_count - cycle.tail_runs - cycles * cycle.cycle_runs));
   return statistics;
 }
@@ -134,20 +148,28 @@ std::string Describe(const ChainCase& c, uint64_t run_count, unsigned threads) {
          std::to_string(run_count) + ", threads " + std::to_string(threads);
 }
 
-void ExpectSameAsPlainWalk(const ChainCase& c, uint64_t run_count,
-                           unsigned threads) {
+// The statistics alone, and every pack count, through the same chain.
+template <typename Runs>
+void ExpectSameRunsAsPlainWalk(const ChainCase& c, uint64_t run_count,
+                               unsigned threads) {
   uint32_t expected_seed = c.seed;
-  const PackStatistics expected = PlainWalk(c.runs, expected_seed, run_count);
+  const Runs expected = PlainWalk<Runs>(c.runs, expected_seed, run_count);
   RandomSource random;
   random.set_seed(c.seed);
   std::atomic<uint64_t> runs_done{0};
-  const PackStatistics actual =
-      WalkRunChain([&] { return std::make_unique<SyntheticEngine>(c.runs); },
-                   run_count, random, threads, &runs_done, c.tuning);
+  const Runs actual = WalkRunChain<Runs>(
+      [&] { return std::make_unique<SyntheticEngine>(c.runs); }, run_count,
+      random, threads, &runs_done, c.tuning);
   const std::string input = Describe(c, run_count, threads);
   EXPECT_EQ(actual, expected) << input;
   EXPECT_EQ(random.seed(), expected_seed) << input;
   EXPECT_EQ(runs_done, run_count) << input;
+}
+
+void ExpectSameAsPlainWalk(const ChainCase& c, uint64_t run_count,
+                           unsigned threads) {
+  ExpectSameRunsAsPlainWalk<PackStatistics>(c, run_count, threads);
+  ExpectSameRunsAsPlainWalk<DistributedRuns>(c, run_count, threads);
 }
 
 // Small segments with few marks, so that short chains already cross many

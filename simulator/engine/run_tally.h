@@ -6,26 +6,34 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/pack_statistics.h"
 
 namespace sammelbilder {
 
 // A run start that a tally passed, for tallies that record where their runs
 // start (the pieces of a chain of runs walked at once on several threads).
-struct RunMark {
-  uint64_t runs;         // runs walked before this run start
-  uint64_t packs;        // packs walked before it
-  uint32_t seed;         // the state before the run's first draw
-  PackStatistics block;  // the runs since the previous mark
+template <typename Runs>
+struct BasicRunMark {
+  uint64_t runs;   // runs walked before this run start
+  uint64_t packs;  // packs walked before it
+  uint32_t seed;   // the state before the run's first draw
+  Runs block;      // the runs since the previous mark
 };
 
-class RunTally {
+// `Runs` is PackStatistics, or DistributedRuns where every pack count is
+// kept.
+template <typename Runs>
+class BasicRunTally {
  public:
+  using RunMark = BasicRunMark<Runs>;
+
   // A tally of `run_limit` runs (at least 1), the first starting at the state
   // `start_seed`.
-  RunTally(uint32_t start_seed, uint64_t run_limit)
+  BasicRunTally(uint32_t start_seed, uint64_t run_limit)
       : seed_(start_seed), runs_left_(run_limit) {}
 
   // Ends the runs before one that would start `pack_limit` (at least 1) or
@@ -60,7 +68,9 @@ class RunTally {
   // Whether `runs` more runs of `packs` packs in all can be taken at once by
   // TakeBatch: the tally wants every one of them and another after them, and
   // none of them ends at a run start to be marked.
+  // A tally that keeps every pack count takes each run by Take.
   bool TakesBatch(uint64_t runs, int64_t packs) const {
+    if constexpr (!std::is_same_v<Runs, PackStatistics>) return false;
     const uint64_t count = block_.run_count + runs;
     return count < runs_left_ && count < runs_to_next_mark_ &&
            block_.total_packs + packs < packs_left_;
@@ -68,7 +78,8 @@ class RunTally {
 
   // Takes runs, as many Take calls would, that TakesBatch allowed; the last
   // of them ended at the state `seed_after`.
-  void TakeBatch(const PackStatistics& runs, uint32_t seed_after) {
+  void TakeBatch(const PackStatistics& runs, uint32_t seed_after) requires
+      std::is_same_v<Runs, PackStatistics> {
     block_.Append(runs);
     seed_ = seed_after;
   }
@@ -82,17 +93,17 @@ class RunTally {
     marks_->push_back({marked_.run_count,
                        static_cast<uint64_t>(marked_.total_packs), seed_,
                        block_});
-    block_ = PackStatistics{};
+    block_ = Runs{};
     if (dense_marks_left_ > 0) --dense_marks_left_;
     runs_to_next_mark_ = dense_marks_left_ > 0 ? 1 : sparse_interval_;
   }
 
   // The runs taken since the last mark (all, if none was recorded).
-  const PackStatistics& unmarked() const { return block_; }
+  const Runs& unmarked() const { return block_; }
 
   // All runs taken so far.
-  PackStatistics statistics() const {
-    PackStatistics all = marked_;
+  Runs statistics() const {
+    Runs all = marked_;
     all.Append(block_);
     return all;
   }
@@ -103,12 +114,17 @@ class RunTally {
   uint32_t seed_;
   uint64_t runs_left_;  // counted from the last mark, as block_ is
   int64_t packs_left_ = std::numeric_limits<int64_t>::max();
-  PackStatistics block_;   // the runs since the last mark
-  PackStatistics marked_;  // the runs up to the last mark
+  Runs block_;   // the runs since the last mark
+  Runs marked_;  // the runs up to the last mark
   uint64_t runs_to_next_mark_ = kNever;
   std::vector<RunMark>* marks_ = nullptr;
   uint64_t dense_marks_left_ = 0;
   uint64_t sparse_interval_ = kNever;
 };
+
+using RunMark = BasicRunMark<PackStatistics>;
+using RunTally = BasicRunTally<PackStatistics>;
+// A tally of every pack count, for the distribution of the runs.
+using DistributionTally = BasicRunTally<DistributedRuns>;
 
 }  // namespace sammelbilder

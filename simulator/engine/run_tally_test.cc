@@ -94,10 +94,10 @@ TEST_P(RunTallyTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
       const auto engine =
           MakeCollectionEngine(input.album_size, input.pack_size, GetParam(),
                                ChooseMarkLayout(input.album_size));
-      const WalkResult actual = Walk(
-          input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
-      const WalkResult expected =
-          Walk(input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
+      const WalkResult actual =
+          Walk(input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
+      const WalkResult expected = Walk(
+          input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
       EXPECT_EQ(actual.statistics, expected.statistics) << described;
       EXPECT_EQ(actual.seed, expected.seed) << described;
       ExpectSameMarks(actual.marks, expected.marks, described);
