@@ -38,16 +38,28 @@ uint64_t CompletingDraw(CollectionEngine& engine, uint32_t seed,
   return *std::max_element(completing.begin(), completing.end());
 }
 
+// The ranges of the pictures from `present` on: a range is cut at `present`
+// only at its start, so that still no two share a memory word.
+std::vector<PictureRange> MissingRanges(std::vector<PictureRange> ranges,
+                                        uint32_t present) {
+  std::erase_if(
+      ranges, [&](const PictureRange& range) { return range.last <= present; });
+  if (!ranges.empty())
+    ranges.front().first = std::max(ranges.front().first, present);
+  return ranges;
+}
+
 }  // namespace
 
-PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
-                                       uint64_t run_count, RandomSource& random,
-                                       unsigned thread_count,
-                                       std::atomic<uint64_t>* runs_done) {
+template <typename Runs>
+Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
+                             RandomSource& random, unsigned thread_count,
+                             std::atomic<uint64_t>* runs_done,
+                             uint32_t present) {
   const uint32_t album_size = engine.album_size();
-  const std::vector<PictureRange> ranges =
-      SplitAlbum(album_size, RangeCount(album_size, thread_count));
-  RunTally tally(random.seed(), run_count);
+  const std::vector<PictureRange> ranges = MissingRanges(
+      SplitAlbum(album_size, RangeCount(album_size, thread_count)), present);
+  BasicRunTally<Runs> tally(random.seed(), run_count);
   RunEnd end;
   do {
     const uint32_t seed = tally.seed();
@@ -59,5 +71,14 @@ PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
   random.set_seed(tally.seed());
   return tally.statistics();
 }
+
+template PackStatistics WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
+                                                RandomSource&, unsigned,
+                                                std::atomic<uint64_t>*,
+                                                uint32_t);
+template DistributedRuns WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
+                                                 RandomSource&, unsigned,
+                                                 std::atomic<uint64_t>*,
+                                                 uint32_t);
 
 }  // namespace sammelbilder

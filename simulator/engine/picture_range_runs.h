@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulator/engine/collection_engine.h"
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/random.h"
 
@@ -25,9 +26,13 @@ std::vector<PictureRange> SplitAlbum(uint32_t album_size, unsigned count);
 // Makes `run_count` runs (at least 1) from where `random` stands, each split
 // over up to `thread_count` threads, and leaves `random` after the last draw
 // of the last pack. Adds 1 to `*runs_done` (when not null) as each run ends.
-PackStatistics WalkRunsByPictureRanges(CollectionEngine& engine,
-                                       uint64_t run_count, RandomSource& random,
-                                       unsigned thread_count,
-                                       std::atomic<uint64_t>* runs_done);
+// `Runs` is PackStatistics, or DistributedRuns for every pack count. With
+// `present` pictures there when each run starts (pictures 0 .. present-1),
+// only the others are walked.
+template <typename Runs = PackStatistics>
+Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
+                             RandomSource& random, unsigned thread_count,
+                             std::atomic<uint64_t>* runs_done,
+                             uint32_t present = 0);
 
 }  // namespace sammelbilder

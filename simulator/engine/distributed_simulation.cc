@@ -1,0 +1,107 @@
+#include "simulator/engine/distributed_simulation.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/one_pack_runs.h"
+#include "simulator/engine/picture_range_runs.h"
+#include "simulator/engine/run_chain.h"
+#include "simulator/engine/run_end.h"
+#include "simulator/engine/run_plan.h"
+
+namespace sammelbilder {
+namespace {
+
+// An engine for runs that start with the album's first pictures there: a
+// run ends with the pack that completes the range of the missing ones.
+class MissingPicturesEngine final : public CollectionEngine {
+ public:
+  MissingPicturesEngine(std::unique_ptr<CollectionEngine> whole,
+                        uint32_t present)
+      : CollectionEngine(whole->album_size(), whole->pack_size()),
+        whole_(std::move(whole)),
+        missing_{present, whole_->album_size()} {}
+
+  void MakeRuns(RunTally& tally) override { MakeRunsOf(tally); }
+  void MakeDistributedRuns(DistributionTally& tally) override {
+    MakeRunsOf(tally);
+  }
+  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
+    return whole_->DrawsToCompleteRange(seed, range);
+  }
+
+ private:
+  template <typename Tally>
+  void MakeRunsOf(Tally& tally) {
+    RunEnd end;
+    do {
+      const uint32_t seed = tally.seed();
+      end = EndOfRun(seed, whole_->DrawsToCompleteRange(seed, missing_),
+                     pack_size());
+    } while (tally.Take(end.packs, end.seed_after));
+  }
+
+  std::unique_ptr<CollectionEngine> whole_;
+  const PictureRange missing_;
+};
+
+std::unique_ptr<CollectionEngine> MakeEngine(
+    const DistributedSimulation& simulation) {
+  auto engine =
+      MakeCollectionEngine(simulation.album_size, simulation.pack_size);
+  if (simulation.present == 0) return engine;
+  return std::make_unique<MissingPicturesEngine>(std::move(engine),
+                                                 simulation.present);
+}
+
+// Runs made in pieces of this many, so that a progress line can count them.
+constexpr uint64_t kRunsPerPiece = 4096;
+
+DistributedRuns MakeRunsInPieces(CollectionEngine& engine, RandomSource& random,
+                                 uint64_t run_count,
+                                 std::atomic<uint64_t>* runs_done) {
+  DistributedRuns runs;
+  while (runs.run_count < run_count) {
+    const uint64_t piece = std::min(kRunsPerPiece, run_count - runs.run_count);
+    DistributionTally tally(random.seed(), piece);
+    engine.MakeDistributedRuns(tally);
+    random.set_seed(tally.seed());
+    runs.Append(tally.statistics());
+    if (runs_done != nullptr) *runs_done += piece;
+  }
+  return runs;
+}
+
+}  // namespace
+
+DistributedRuns SimulateDistributed(const DistributedSimulation& simulation,
+                                    RandomSource& random,
+                                    std::atomic<uint64_t>* runs_done) {
+  if (simulation.album_size == 1) {
+    DistributedRuns runs;
+    static_cast<PackStatistics&>(runs) =
+        OnePackRuns(simulation.run_count, simulation.pack_size, random);
+    runs.distribution.Add(1, simulation.run_count);
+    if (runs_done != nullptr) *runs_done += simulation.run_count;
+    return runs;
+  }
+  std::unique_ptr<CollectionEngine> engine = MakeEngine(simulation);
+  switch (ChooseRunStrategy(simulation.album_size, simulation.pack_size,
+                            simulation.run_count, simulation.thread_count)) {
+    case RunStrategy::kPictureRanges:
+      return WalkRunsByPictureRanges<DistributedRuns>(
+          *engine, simulation.run_count, random, simulation.thread_count,
+          runs_done, simulation.present);
+    case RunStrategy::kRunChain:
+      return WalkRunChain<DistributedRuns>(
+          [&] { return engine ? std::move(engine) : MakeEngine(simulation); },
+          simulation.run_count, random, simulation.thread_count, runs_done);
+    case RunStrategy::kOneThread:
+      break;
+  }
+  return MakeRunsInPieces(*engine, random, simulation.run_count, runs_done);
+}
+
+}  // namespace sammelbilder
