@@ -12,6 +12,7 @@
 
 #include "simulator/engine/engine_paths.h"
 #include "simulator/random.h"
+#include "tests/engine_cases.h"
 #include "tests/reference_engine.h"
 
 namespace sammelbilder {
@@ -94,10 +95,10 @@ TEST_P(RunTallyTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
       const auto engine =
           MakeCollectionEngine(input.album_size, input.pack_size, GetParam(),
                                ChooseMarkLayout(input.album_size));
-      const WalkResult actual = Walk(
-          input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
-      const WalkResult expected =
-          Walk(input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
+      const WalkResult actual =
+          Walk(input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
+      const WalkResult expected = Walk(
+          input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
       EXPECT_EQ(actual.statistics, expected.statistics) << described;
       EXPECT_EQ(actual.seed, expected.seed) << described;
       ExpectSameMarks(actual.marks, expected.marks, described);
@@ -110,15 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RunTallyTest,
                                          EnginePath::kAvx2,
                                          EnginePath::kAvx512),
                          [](const testing::TestParamInfo<EnginePath>& info) {
-                           switch (info.param) {
-                             case EnginePath::kPortable:
-                               return "Portable";
-                             case EnginePath::kAvx2:
-                               return "Avx2";
-                             case EnginePath::kAvx512:
-                               return "Avx512";
-                           }
-                           return "Unknown";
+                           return PathName(info.param);
                          });
 
 }  // namespace
