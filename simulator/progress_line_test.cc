@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/fake_platform.h"
+#include "tests/terminal_screen.h"
 
 namespace sammelbilder {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::seconds;
+using testing_support::ScreenLines;
 
 TEST(ProgressTextTest, RunsDoneOfRunsAskedWithTheShare) {
   const struct {
@@ -28,26 +32,6 @@ TEST(ProgressTextTest, RunsDoneOfRunsAskedWithTheShare) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ProgressText(c.done, c.asked, seconds(c.elapsed)), c.text);
-}
-
-// What a terminal shows of `bytes` on its last line: a carriage return
-// goes back to the line's start, later characters overwrite earlier ones.
-std::u16string LastLineShown(const std::string& bytes) {
-  std::u16string line;
-  size_t column = 0;
-  for (char16_t c : DecodeUtf8(bytes)) {
-    if (c == u'\r') {
-      column = 0;
-      continue;
-    }
-    if (column < line.size()) {
-      line[column] = c;
-    } else {
-      line += c;
-    }
-    ++column;
-  }
-  return line;
 }
 
 constexpr ProgressTiming kQuick{milliseconds(0), milliseconds(2)};
@@ -68,7 +52,7 @@ TEST(ProgressLineTest, ShownOnATerminalAndErasedWhenStopped) {
             std::string::npos);
   EXPECT_EQ(shown.find('\n'), std::string::npos);
   // The line ends blank and the cursor back at its start.
-  EXPECT_EQ(LastLineShown(shown).find_first_not_of(u' '), std::u16string::npos);
+  EXPECT_EQ(ScreenLines(shown), std::vector<std::string>{""}) << shown;
   EXPECT_EQ(shown.back(), '\r');
   const size_t bytes_after_stop = shown.size();
   line.Stop();
