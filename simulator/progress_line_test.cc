@@ -108,12 +108,18 @@ class ManualClock final : public ProgressClock {
   int waits_ = 0;
 };
 
-// The program's timing: the first line after a second, then four a second.
-TEST(ProgressLineTest, ShownOnATerminalAfterASecondAndErasedWhenStopped) {
+// A line of the program's timing on a terminal, going by a manual clock.
+class ProgressLineTest : public testing::Test {
+ protected:
+  ProgressLineTest() { platform.error_is_terminal = true; }
+
   FakePlatform platform;
-  platform.error_is_terminal = true;
   ManualClock clock;
   std::atomic<uint64_t> runs_done{5};
+};
+
+// The first line after a second, then four a second.
+TEST_F(ProgressLineTest, ShownOnATerminalAfterASecondAndErasedWhenStopped) {
   ProgressLine line(platform, 10, runs_done, {}, clock);
   const std::string& shown = platform.standard_error;
   ASSERT_TRUE(clock.Advance(milliseconds(999)));
@@ -149,20 +155,14 @@ TEST(ProgressLineTest, ShownOnATerminalAfterASecondAndErasedWhenStopped) {
   EXPECT_EQ(platform.standard_error.size(), bytes_after_stop);
 }
 
-TEST(ProgressLineTest, NothingWhenStandardErrorIsNoTerminal) {
-  FakePlatform platform;
-  ManualClock clock;
-  std::atomic<uint64_t> runs_done{3};
+TEST_F(ProgressLineTest, NothingWhenStandardErrorIsNoTerminal) {
+  platform.error_is_terminal = false;
   { ProgressLine line(platform, 10, runs_done, {}, clock); }
   EXPECT_EQ(platform.standard_error, "");
   EXPECT_EQ(clock.waits(), 0) << "a thread watched the clock";
 }
 
-TEST(ProgressLineTest, NothingWhenTheWorkEndsInTime) {
-  FakePlatform platform;
-  platform.error_is_terminal = true;
-  ManualClock clock;
-  std::atomic<uint64_t> runs_done{3};
+TEST_F(ProgressLineTest, NothingWhenTheWorkEndsInTime) {
   {
     ProgressLine line(platform, 10, runs_done, {}, clock);
     ASSERT_TRUE(clock.Advance(milliseconds(999)));
