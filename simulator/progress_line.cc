@@ -16,7 +16,23 @@ std::u16string Decimal(uint64_t value) {
   return digits;
 }
 
+class SteadyClock final : public ProgressClock {
+ public:
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  bool WaitUntil(std::unique_lock<std::mutex>& lock,
+                 std::condition_variable& wake, TimePoint deadline,
+                 const bool& stopping) override {
+    return wake.wait_until(lock, deadline, [&] { return stopping; });
+  }
+};
+
 }  // namespace
+
+// Never destroyed, so that no order of destruction at exit can matter.
+ProgressClock& SteadyProgressClock() {
+  static SteadyClock* const clock = new SteadyClock;
+  return *clock;
+}
 
 std::u16string ProgressText(uint64_t runs_done, uint64_t runs_asked,
                             std::chrono::seconds elapsed) {
@@ -33,11 +49,12 @@ std::u16string ProgressText(uint64_t runs_done, uint64_t runs_asked,
 
 ProgressLine::ProgressLine(Platform& platform, uint64_t runs_asked,
                            const std::atomic<uint64_t>& runs_done,
-                           ProgressTiming timing)
+                           ProgressTiming timing, ProgressClock& clock)
     : platform_(platform),
       runs_asked_(runs_asked),
       runs_done_(runs_done),
-      timing_(timing) {
+      timing_(timing),
+      clock_(clock) {
   if (!platform_.StandardErrorIsTerminal()) return;
   try {
     redrawer_ = std::thread([this] { Redraw(); });
@@ -58,13 +75,12 @@ void ProgressLine::Stop() {
 }
 
 void ProgressLine::Redraw() {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = clock_.Now();
   auto next = start + timing_.first_after;
   std::unique_lock<std::mutex> lock(mutex_);
-  while (
-      !stop_requested_.wait_until(lock, next, [this] { return stopping_; })) {
-    Show(std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::steady_clock::now() - start));
+  while (!clock_.WaitUntil(lock, stop_requested_, next, stopping_)) {
+    Show(
+        std::chrono::duration_cast<std::chrono::seconds>(clock_.Now() - start));
     next += timing_.refresh_every;
   }
 }

@@ -26,14 +26,33 @@ struct ProgressTiming {
   std::chrono::milliseconds refresh_every{250};
 };
 
+// The time a progress line goes by, and its waits for the next redraw.
+class ProgressClock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  virtual ~ProgressClock() = default;
+  virtual TimePoint Now() = 0;
+  // Waits on `wake` with `lock` held on entry and on return, until the clock
+  // reads `deadline` or later or `stopping` is true (set under the lock,
+  // then `wake` notified); returns `stopping`.
+  virtual bool WaitUntil(std::unique_lock<std::mutex>& lock,
+                         std::condition_variable& wake, TimePoint deadline,
+                         const bool& stopping) = 0;
+};
+
+// The steady clock, which the program's progress line goes by.
+ProgressClock& SteadyProgressClock();
+
 class ProgressLine {
  public:
-  // Watches `runs_done` (which must outlive the line) count up to
-  // `runs_asked`. Does nothing at all when standard error is no terminal
-  // or no thread can be had for it.
+  // Watches `runs_done` count up to `runs_asked`, going by `clock`; both
+  // must outlive the line. Does nothing at all when standard error is no
+  // terminal or no thread can be had for it.
   ProgressLine(Platform& platform, uint64_t runs_asked,
                const std::atomic<uint64_t>& runs_done,
-               ProgressTiming timing = {});
+               ProgressTiming timing = {},
+               ProgressClock& clock = SteadyProgressClock());
   ~ProgressLine() { Stop(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -50,6 +69,7 @@ class ProgressLine {
   const uint64_t runs_asked_;
   const std::atomic<uint64_t>& runs_done_;
   const ProgressTiming timing_;
+  ProgressClock& clock_;
   size_t shown_width_ = 0;  // characters of the line on screen, 0 if none
   std::mutex mutex_;
   std::condition_variable stop_requested_;

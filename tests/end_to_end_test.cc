@@ -187,54 +187,82 @@ TEST(EndToEndTest, OutputToAFileIsTheSameBytes) {
   }
 }
 
-TEST(EndToEndTest, MissingInputAtTheFinalWaitEscapesTheErrorScope) {
-  Outcome outcome = RunProgram({{"10", "5", "10"}, "", Input::kClosed});
-  EXPECT_EQ(outcome.output, Out(Report("4", "9", "6")));
+// An I/O error that escapes the program's error scope: the last-resort
+// report on standard error names the error's code, and the exit code is 1.
+struct UnhandledCase {
+  const char* name;
+  Invocation invocation;
+  std::string output;  // UTF-8; nothing reaches a closed, full or lost output
+  std::string code;    // the I/O code reported
+
+  friend void PrintTo(const UnhandledCase& c, std::ostream* out) {
+    *out << c.name;
+  }
+};
+
+class UnhandledIOErrorTest : public testing::TestWithParam<UnhandledCase> {};
+
+TEST_P(UnhandledIOErrorTest, IsReportedOnStandardErrorWithExitCodeOne) {
+  const UnhandledCase& c = GetParam();
+  Outcome outcome = RunProgram(c.invocation);
+  EXPECT_EQ(outcome.output, Out(c.output));
   EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedInputCode()));
+            UnhandledReport("EInOutError", "E/A-Fehler " + c.code));
   EXPECT_EQ(outcome.exit_code, 1);
 }
 
-TEST(EndToEndTest, MissingInputAtAPromptIsReportedThenEscapes) {
-  Outcome outcome = RunProgram({{}, "", Input::kClosed});
-  EXPECT_EQ(outcome.output, Out("Bilder pro Album: EInOutError: E/A-Fehler " +
-                                ClosedInputCode() + "\r\n"));
-  EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedInputCode()));
-  EXPECT_EQ(outcome.exit_code, 1);
-}
-
-TEST(EndToEndTest, MissingOutputIsReportedOnStandardError) {
-  Outcome outcome =
-      RunProgram({{"10", "5", "10"}, "\n", Input::kPipe, Output::kClosed});
-  EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler " + ClosedOutputCode()));
-  EXPECT_EQ(outcome.exit_code, 1);
-}
-
-TEST(EndToEndTest, LostOutputAtProcessEndIsNoSuccess) {
-  Outcome full =
-      RunProgram({{"10", "5", "10"}, "\n", Input::kPipe, Output::kFullDevice});
-  EXPECT_EQ(MaskedError(full.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 112"));
-  EXPECT_EQ(full.exit_code, 1);
-
-  Outcome gone = RunProgram(
-      {{"10", "5", "10"}, "\n", Input::kPipe, Output::kPipeClosedByReader});
-  EXPECT_EQ(MaskedError(gone.error),
-            UnhandledReport("EInOutError", "E/A-Fehler " + ReaderGoneCode()));
-  EXPECT_EQ(gone.exit_code, 1);
-}
-
-TEST(EndToEndTest, ReaderGoneDuringTheReportGivesAnErrorLineThenEscapes) {
-  // Prompts and report pass 128 bytes, so a device write fails during the
-  // report; its error line is lost at process end as well.
-  Outcome outcome = RunProgram(
-      {{}, "640\n5\n100\n\n", Input::kPipe, Output::kPipeClosedByReader});
-  EXPECT_EQ(MaskedError(outcome.error),
-            UnhandledReport("EInOutError", "E/A-Fehler " + ReaderGoneCode()));
-  EXPECT_EQ(outcome.exit_code, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    EndToEnd, UnhandledIOErrorTest,
+    testing::Values(
+        // Standard input missing at the final wait, after the report, and at
+        // a prompt, where the error line is written first.
+        UnhandledCase{"MissingInputAtTheFinalWait",
+                      {{"10", "5", "10"}, "", Input::kClosed},
+                      Report("4", "9", "6"),
+                      ClosedInputCode()},
+        UnhandledCase{"MissingInputAtAPrompt",
+                      {{}, "", Input::kClosed},
+                      "Bilder pro Album: EInOutError: E/A-Fehler " +
+                          ClosedInputCode() + "\r\n",
+                      ClosedInputCode()},
+        // Standard input a directory: every read fails (1, "incorrect
+        // function", as Windows answers it), at a prompt and at the final
+        // wait.
+        UnhandledCase{"InputIsADirectoryAtAPrompt",
+                      {{}, "", Input::kDirectory},
+                      "Bilder pro Album: EInOutError: E/A-Fehler 1\r\n",
+                      "1"},
+        UnhandledCase{"InputIsADirectoryAtTheFinalWait",
+                      {{"10", "5", "10"}, "", Input::kDirectory},
+                      Report("4", "9", "6"),
+                      "1"},
+        UnhandledCase{"MissingOutput",
+                      {{"10", "5", "10"}, "\n", Input::kPipe, Output::kClosed},
+                      "",
+                      ClosedOutputCode()},
+        // Output lost at process end is no success.
+        UnhandledCase{
+            "FullDeviceAtProcessEnd",
+            {{"10", "5", "10"}, "\n", Input::kPipe, Output::kFullDevice},
+            "",
+            "112"},
+        UnhandledCase{"ReaderGoneAtProcessEnd",
+                      {{"10", "5", "10"},
+                       "\n",
+                       Input::kPipe,
+                       Output::kPipeClosedByReader},
+                      "",
+                      ReaderGoneCode()},
+        // Prompts and report pass 128 bytes, so a device write fails during
+        // the report; its error line is lost at process end as well.
+        UnhandledCase{
+            "ReaderGoneDuringTheReport",
+            {{}, "640\n5\n100\n\n", Input::kPipe, Output::kPipeClosedByReader},
+            "",
+            ReaderGoneCode()}),
+    [](const testing::TestParamInfo<UnhandledCase>& info) {
+      return info.param.name;
+    });
 
 // The Windows console, as Wine's console host presents it on a terminal:
 // the console code page is the OEM one (850 under a German locale), the

@@ -1,7 +1,7 @@
 // The program under faults of its surroundings, run as a user runs it:
-// handles that are non-blocking, slow, a directory or beyond a size limit,
-// input and arguments at their extremes, a removed program file, and many
-// programs at once. Each row is compared byte for byte.
+// handles that are non-blocking, slow or beyond a size limit, input and
+// arguments at their extremes, a removed program file, and many programs at
+// once. Each row is compared byte for byte.
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <unistd.h>
@@ -150,23 +150,6 @@ TEST(EndToEndTest, NonBlockingOutputLargerThanThePipeLosesNothing) {
   EXPECT_TRUE(SameBytes(outcome.output, Out(ConvertError(argument))));
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exit_code, 0);
-}
-
-// Standard input a directory: every read fails (1, "incorrect function",
-// as Windows answers it), at a prompt and at the final wait.
-TEST(FaultMatrixTest, InputIsADirectory) {
-  Outcome prompted = RunProgram({{}, "", Input::kDirectory});
-  EXPECT_EQ(prompted.output,
-            Out("Bilder pro Album: EInOutError: E/A-Fehler 1\r\n"));
-  EXPECT_EQ(MaskedError(prompted.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 1"));
-  EXPECT_EQ(prompted.exit_code, 1);
-
-  Outcome given = RunProgram({{"10", "5", "10"}, "", Input::kDirectory});
-  EXPECT_EQ(given.output, Out(Report("4", "9", "6")));
-  EXPECT_EQ(MaskedError(given.error),
-            UnhandledReport("EInOutError", "E/A-Fehler 1"));
-  EXPECT_EQ(given.exit_code, 1);
 }
 
 // A writer that delivers one byte at a time, on a blocking and on a

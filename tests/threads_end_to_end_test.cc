@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/program_runner.h"
+#include "tests/terminal_screen.h"
 
 namespace sammelbilder {
 namespace {
@@ -18,39 +19,12 @@ using testing_support::Invocation;
 using testing_support::Outcome;
 using testing_support::RunOnTerminal;
 using testing_support::RunProgram;
+using testing_support::ScreenLines;
 using testing_support::TargetIsWindows;
 
 // Long enough on every build that a progress line is due, short enough for
 // a test: a few seconds on one core.
 const std::vector<std::string> kLongWork = {"5000000", "1", "8"};
-
-// The lines a terminal shows for `bytes`, trailing blanks dropped: a
-// carriage return goes back to the line's start, where later characters
-// overwrite earlier ones; a line feed goes down a line. Counts characters,
-// not bytes, of UTF-8.
-std::vector<std::string> ScreenLines(const std::string& bytes) {
-  std::vector<std::u32string> lines(1);
-  size_t column = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r') {
-      column = 0;
-    } else if (c == '\n') {
-      lines.emplace_back();
-      column = 0;
-    } else if ((c & 0xC0) != 0x80) {  // continuation bytes join their lead
-      std::u32string& line = lines.back();
-      if (line.size() <= column) line.resize(column + 1, U' ');
-      line[column++] = c;
-    }
-  }
-  std::vector<std::string> shown;
-  for (std::u32string& line : lines) {
-    while (!line.empty() && line.back() == U' ') line.pop_back();
-    shown.push_back(std::string(line.begin(), line.end()));
-  }
-  return shown;
-}
 
 TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
   if (TargetIsWindows()) GTEST_SKIP() << "the console has no pseudo-terminal";

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <atomic>
 #include <random>
 #include <string>
 #include <tuple>
 
 #include "simulator/engine/engine_paths.h"
-#include "tests/reference_engine.h"
+#include "tests/engine_cases.h"
 
 namespace sammelbilder {
 namespace {
@@ -47,52 +47,44 @@ TEST(SplitAlbumTest, AlignedRangesThatCoverTheAlbum) {
   }
 }
 
-using Variant = std::tuple<EnginePath, MarkLayout, unsigned>;
+using Variant = std::tuple<EngineVariant, unsigned>;
 
 class PictureRangeRunsTest : public testing::TestWithParam<Variant> {
  protected:
   void SetUp() override {
-    if (!PathAvailable(std::get<EnginePath>(GetParam())))
-      GTEST_SKIP() << "this processor cannot take this path";
+    if (const std::string reason = UnavailableReason(variant());
+        !reason.empty())
+      GTEST_SKIP() << reason;
   }
+
+  const EngineVariant& variant() const { return std::get<0>(GetParam()); }
+  unsigned threads() const { return std::get<1>(GetParam()); }
 
   // The runs walked by picture ranges give the reference's statistics and
   // leave the random source where the reference leaves it.
-  void ExpectSameAsReference(uint32_t seed, uint32_t album_size,
-                             uint32_t pack_size, uint32_t run_count) {
-    auto [path, layout, thread_count] = GetParam();
-    auto engine = MakeCollectionEngine(album_size, pack_size, path, layout);
-    RandomSource random, reference_random;
-    random.set_seed(seed);
-    reference_random.set_seed(seed);
-    std::atomic<uint64_t> runs_done{0};
-    const PackStatistics actual = WalkRunsByPictureRanges(
-        *engine, run_count, random, thread_count, &runs_done);
-    const std::string input = "seed " + std::to_string(seed) + ", album " +
-                              std::to_string(album_size) + ", pack " +
-                              std::to_string(pack_size) + ", runs " +
-                              std::to_string(run_count);
-    EXPECT_EQ(actual, ReferenceSimulate(reference_random, album_size, pack_size,
-                                        run_count))
-        << input;
-    EXPECT_EQ(random.seed(), reference_random.seed()) << input;
-    EXPECT_EQ(runs_done, run_count) << input;
+  void ExpectSameAsReference(const EngineCase& c) {
+    auto engine = MakeEngine(variant(), c);
+    sammelbilder::ExpectSameAsReference(c, [&](RandomSource& random) {
+      std::atomic<uint64_t> runs_done{0};
+      const PackStatistics statistics = WalkRunsByPictureRanges(
+          *engine, c.run_count, random, threads(), &runs_done);
+      EXPECT_EQ(runs_done, c.run_count) << c.Describe();
+      return statistics;
+    });
   }
 };
 
 TEST_P(PictureRangeRunsTest, MatchesReferenceOnRandomInputs) {
-  std::mt19937 generator(std::get<unsigned>(GetParam()) * 7919 + 11);
+  std::mt19937 generator(threads() * 7919 + 11);
   std::uniform_int_distribution<uint32_t> any_seed;
-  std::uniform_real_distribution<double> exponent(0, std::log(4000.0));
   for (int i = 0; i < 60; ++i) {
-    const uint32_t album_size =
-        std::max(1u, static_cast<uint32_t>(std::exp(exponent(generator))));
+    const uint32_t album_size = LogUniform(generator, 3999);
     const uint32_t pack_size = std::uniform_int_distribution<uint32_t>(
         1, 2 * album_size + 5)(generator);
     const uint32_t run_count =
         std::uniform_int_distribution<uint32_t>(1, 4)(generator);
-    ExpectSameAsReference(any_seed(generator), album_size, pack_size,
-                          run_count);
+    const uint32_t seed = any_seed(generator);
+    ExpectSameAsReference({seed, album_size, pack_size, run_count});
     if (HasFailure()) return;
   }
 }
@@ -101,23 +93,18 @@ TEST_P(PictureRangeRunsTest, MatchesReferenceAtRangeEdges) {
   // Albums just around multiples of the range alignment, and one that
   // splits into more ranges than there are threads.
   for (uint32_t album_size : {63u, 64u, 65u, 127u, 128u, 129u, 64u * 7 + 1})
-    ExpectSameAsReference(album_size * 31, album_size, 3, 3);
-  ExpectSameAsReference(0, 2000, 1, 2);
-}
-
-std::string VariantName(const testing::TestParamInfo<Variant>& info) {
-  auto [path, layout, threads] = info.param;
-  return std::string(path == EnginePath::kAvx2 ? "Avx2" : "Portable") +
-         (layout == MarkLayout::kBits ? "Bits" : "Bytes") +
-         std::to_string(threads) + "Threads";
+    ExpectSameAsReference({album_size * 31, album_size, 3, 3});
+  ExpectSameAsReference({0, 2000, 1, 2});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllVariants, PictureRangeRunsTest,
-    testing::Combine(testing::Values(EnginePath::kPortable, EnginePath::kAvx2),
-                     testing::Values(MarkLayout::kBytes, MarkLayout::kBits),
+    testing::Combine(testing::ValuesIn(AllEngineVariants()),
                      testing::Values(1u, 2u, 3u, 7u)),
-    VariantName);
+    [](const testing::TestParamInfo<Variant>& info) {
+      return VariantName(std::get<0>(info.param)) +
+             std::to_string(std::get<1>(info.param)) + "Threads";
+    });
 
 }  // namespace
 }  // namespace sammelbilder

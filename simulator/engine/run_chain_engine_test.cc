@@ -10,11 +10,10 @@
 #include <random>
 #include <string>
 
-#include "simulator/engine/engine_paths.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_chain.h"
 #include "simulator/random.h"
-#include "tests/reference_engine.h"
+#include "tests/engine_cases.h"
 
 namespace sammelbilder {
 namespace {
@@ -26,49 +25,31 @@ constexpr ChainTuning kFineCuts{.segments_per_thread = 3,
                                 .dense_marks = 4,
                                 .sparse_marks = 4};
 
-struct ChainInput {
-  uint32_t seed, album_size, pack_size;
-  uint64_t run_count;
-
-  std::string Describe() const {
-    return "seed " + std::to_string(seed) + ", album " +
-           std::to_string(album_size) + ", pack " + std::to_string(pack_size) +
-           ", runs " + std::to_string(run_count);
-  }
-};
-
 class RunChainEngineTest : public testing::TestWithParam<unsigned> {
  protected:
   unsigned threads() const { return GetParam(); }
 
-  PackStatistics Chain(const ChainInput& input, RandomSource& random,
-                       const ChainTuning& tuning = {}) {
-    random.set_seed(input.seed);
+  // The case's runs by the chain on the program's engine from where
+  // `random` stands.
+  PackStatistics Chain(const EngineCase& c, RandomSource& random,
+                       const ChainTuning& tuning) {
     std::atomic<uint64_t> runs_done{0};
-    const PackStatistics statistics = WalkRunChain(
-        [&] { return MakeCollectionEngine(input.album_size, input.pack_size); },
-        input.run_count, random, threads(), &runs_done, tuning);
-    EXPECT_EQ(runs_done, input.run_count) << input.Describe();
+    const PackStatistics statistics =
+        WalkRunChain([&] { return MakeEngine(c); }, c.run_count, random,
+                     threads(), &runs_done, tuning);
+    EXPECT_EQ(runs_done, c.run_count) << c.Describe();
     return statistics;
   }
 
   // The chain against one walk of `walk(random)` from the same seed.
   template <typename Walk>
-  void ExpectSameAs(const ChainInput& input, Walk walk,
+  void ExpectSameAs(const EngineCase& c, Walk walk,
                     const ChainTuning& tuning = {}) {
-    RandomSource random, expected_random;
-    expected_random.set_seed(input.seed);
-    const PackStatistics expected = walk(expected_random);
-    EXPECT_EQ(Chain(input, random, tuning), expected) << input.Describe();
-    EXPECT_EQ(random.seed(), expected_random.seed()) << input.Describe();
+    ExpectSameWalk(
+        c, [&](RandomSource& random) { return Chain(c, random, tuning); },
+        walk);
   }
 };
-
-uint32_t LogUniform(std::mt19937& generator, uint32_t largest) {
-  std::uniform_real_distribution<double> exponent(0, std::log(largest + 1.0));
-  return std::clamp<uint32_t>(
-      static_cast<uint32_t>(std::exp(exponent(generator))), 1, largest);
-}
 
 TEST_P(RunChainEngineTest, MatchesReferenceOnRandomInputs) {
   std::mt19937 generator(20261218 + threads());
@@ -81,11 +62,10 @@ TEST_P(RunChainEngineTest, MatchesReferenceOnRandomInputs) {
                                 (1 + 2.0 * album_size / pack_size);
     const auto run_limit = static_cast<uint32_t>(
         std::clamp(kWorkPerCase / work_per_run, 1.0, 3000.0));
-    const ChainInput input{any_seed(generator), album_size, pack_size,
+    const EngineCase input{any_seed(generator), album_size, pack_size,
                            LogUniform(generator, run_limit)};
     const auto reference = [&](RandomSource& random) {
-      return ReferenceSimulate(random, album_size, pack_size,
-                               static_cast<uint32_t>(input.run_count));
+      return ReferenceRuns(input, random);
     };
     ExpectSameAs(input, reference, i % 2 == 0 ? kFineCuts : ChainTuning{});
     if (HasFailure()) return;
@@ -95,17 +75,16 @@ TEST_P(RunChainEngineTest, MatchesReferenceOnRandomInputs) {
 // Pack sizes with a large power of two: pack-boundary states repeat after a
 // short lap, so a few laps of runs are within reach of one plain walk.
 TEST_P(RunChainEngineTest, MatchesOneWalkOverSeveralLaps) {
-  const ChainInput inputs[] = {
+  const EngineCase inputs[] = {
       {7, 10, 65536, 3 * 65536 + 123},  // one pack a run, 65536 packs a lap
       {12345, 100, 1u << 20, 5 * 4096 + 1},
       {99, 2, 1u << 18, 2 * 16384 + 99},
       {0xDEADBEEF, 300, 1u << 24, 1000},  // 256 packs a lap
       {5, 100, 1u << 28, 777},
   };
-  for (const ChainInput& input : inputs) {
+  for (const EngineCase& input : inputs) {
     const auto one_walk = [&](RandomSource& random) {
-      return MakeCollectionEngine(input.album_size, input.pack_size)
-          ->Simulate(random, input.run_count);
+      return RunEngine(*MakeEngine(input), input, random);
     };
     ExpectSameAs(input, one_walk);
     ExpectSameAs(input, one_walk, kFineCuts);
@@ -156,13 +135,13 @@ TEST_P(RunChainEngineTest, EveryPackCountAsOneWalk) {
 // Inputs where every run is one pack, so that any run count has an obvious
 // answer, far beyond the laps: the whole cycles added by arithmetic.
 TEST_P(RunChainEngineTest, OnePackRunsOfAnyCount) {
-  const ChainInput inputs[] = {
+  const EngineCase inputs[] = {
       {0, 10, 65536, 2147483647},
       {3, 1, 5, 3000000},
       {8, 2, 4096, 3000000},
       {4242, 640, 1u << 20, 1234567891},
   };
-  for (const ChainInput& input : inputs) {
+  for (const EngineCase& input : inputs) {
     const auto one_pack_runs = [&](RandomSource& random) {
       random.set_seed(
           JumpAhead(random.seed(), input.run_count * input.pack_size));

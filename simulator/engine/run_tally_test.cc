@@ -12,6 +12,7 @@
 
 #include "simulator/engine/engine_paths.h"
 #include "simulator/random.h"
+#include "tests/engine_cases.h"
 #include "tests/reference_engine.h"
 
 namespace sammelbilder {
@@ -110,15 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RunTallyTest,
                                          EnginePath::kAvx2,
                                          EnginePath::kAvx512),
                          [](const testing::TestParamInfo<EnginePath>& info) {
-                           switch (info.param) {
-                             case EnginePath::kPortable:
-                               return "Portable";
-                             case EnginePath::kAvx2:
-                               return "Avx2";
-                             case EnginePath::kAvx512:
-                               return "Avx512";
-                           }
-                           return "Unknown";
+                           return PathName(info.param);
                          });
 
 }  // namespace
