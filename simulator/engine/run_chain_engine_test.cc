@@ -95,13 +95,13 @@ TEST_P(RunChainEngineTest, MatchesOneWalkOverSeveralLaps) {
 // other on one engine: small albums against the reference itself, and laps
 // of runs whose cycles the chain adds by arithmetic.
 TEST_P(RunChainEngineTest, EveryPackCountAsOneWalk) {
-  const ChainInput inputs[] = {
+  const EngineCase cases[] = {
       {1, 10, 5, 3000},           {77, 640, 5, 300},
       {5, 2, 1, 100000},          {7, 10, 65536, 3 * 65536 + 123},
       {99, 2, 1u << 18, 100000},  {0xDEADBEEF, 300, 1u << 24, 1000},
       {0, 10, 65536, 2147483647},
   };
-  for (const ChainInput& input : inputs) {
+  for (const EngineCase& input : cases) {
     RandomSource random, expected_random;
     random.set_seed(input.seed);
     expected_random.set_seed(input.seed);
@@ -125,8 +125,8 @@ TEST_P(RunChainEngineTest, EveryPackCountAsOneWalk) {
           JumpAhead(input.seed, input.run_count * input.pack_size));
     }
     const DistributedRuns actual = WalkRunChain<DistributedRuns>(
-        [&] { return MakeCollectionEngine(input.album_size, input.pack_size); },
-        input.run_count, random, threads(), nullptr);
+        [&] { return MakeEngine(input); }, input.run_count, random, threads(),
+        nullptr);
     EXPECT_EQ(actual, expected) << input.Describe();
     EXPECT_EQ(random.seed(), expected_random.seed()) << input.Describe();
   }
