@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-dependencies.sh
+bash scripts/install-dependencies.sh all
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default
