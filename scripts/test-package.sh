@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build/default
+source scripts/jobs.sh
 
 fail() {
   echo "test-package: $*" >&2
@@ -29,7 +30,7 @@ trap 'rm -rf "$unpacked" "$installed"' EXIT
 # The program alone, then `cmake --install`, as a user does from source:
 # the compressed documents installed with it must come along.
 rm -f "$build/packaging/sammelbilder.1.gz" "$build/packaging/changelog.gz"
-cmake --build --preset default -j "$(nproc)" --target sammelbilder
+cmake --build --preset default -j "$jobs" --target sammelbilder
 cmake --install "$build" --prefix "$installed" >/dev/null ||
   fail "cmake --install after building the program alone failed"
 for file in "${installed_files[@]}"; do
