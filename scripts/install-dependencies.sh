@@ -7,14 +7,15 @@
 #   build    what the default build compiles and links: the program, its
 #            tests and its benchmarks
 #   windows  that, and what the Windows program is cross-built and tested
-#            with (mingw-w64, the GoogleTest sources, Wine)
+#            with (mingw-w64, the GoogleTest sources, Wine, and the locale
+#            data that the German locale is made from)
 #   all      everything scripts/run-tests.sh needs: that, and the Debian
 #            packaging tools, clang 14 with its sanitizer and fuzzer
 #            runtimes, and the timing tools of the benchmarks
 set -euo pipefail
 
 build=(cmake g++ make libgtest-dev libbenchmark-dev)
-windows=(googletest g++-mingw-w64-x86-64-posix wine64)
+windows=(googletest g++-mingw-w64-x86-64-posix wine64 locales)
 rest=(dpkg-dev file lintian groff-base clang-14 libclang-rt-14-dev
       hyperfine time)
 
