@@ -32,6 +32,9 @@ endforeach()
 add_custom_target(compressed_documents ALL
   DEPENDS ${package_build_dir}/sammelbilder.1.gz
           ${package_build_dir}/changelog.gz)
+# Installing takes them with the program, so building the program alone
+# must make them too.
+add_dependencies(sammelbilder compressed_documents)
 
 install(TARGETS sammelbilder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${package_build_dir}/sammelbilder.1.gz

@@ -28,6 +28,23 @@ bool IsMissing(HANDLE handle) {
   return handle == nullptr || handle == INVALID_HANDLE_VALUE;
 }
 
+// A pipe that the launching process left in PIPE_NOWAIT mode answers a read
+// or write that would block at once. Windows has no poll for pipes, so the
+// program asks again after this pause, until the pipe can go on.
+constexpr DWORD kPipeRetryPauseMs = 1;
+
+// Waits until `pipe` holds data; the error that tells why it never will
+// (ERROR_BROKEN_PIPE once its writing end is closed) ends the wait.
+DWORD WaitForPipeData(HANDLE pipe) {
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr))
+      return GetLastError();
+    if (available > 0) return ERROR_SUCCESS;
+    Sleep(kPipeRetryPauseMs);
+  }
+}
+
 const wchar_t* AsWide(std::u16string_view text) {
   return reinterpret_cast<const wchar_t*>(text.data());
 }
@@ -70,30 +87,49 @@ class Win32Platform final : public Platform {
 
   ReadResult ReadDevice(DeviceHandle handle, uint8_t* buffer,
                         size_t capacity) override {
-    DWORD count = 0;
-    if (!ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(capacity),
-                  &count, nullptr)) {
+    for (;;) {
+      DWORD count = 0;
+      if (ReadFile(AsHandle(handle), buffer, static_cast<DWORD>(capacity),
+                   &count, nullptr)) {
+        return {count, io_code::kNone};
+      }
       // A message longer than the buffer, on a message-mode pipe: the bytes
       // delivered are data, and the next read delivers the rest.
       DWORD error = GetLastError();
       if (error == ERROR_MORE_DATA) return {count, io_code::kNone};
-      return {0, static_cast<IOCode>(error)};
+      if (error != ERROR_NO_DATA) return {0, static_cast<IOCode>(error)};
+      // An empty pipe in PIPE_NOWAIT mode: wait for its data or its end.
+      error = WaitForPipeData(AsHandle(handle));
+      if (error != ERROR_SUCCESS) return {0, static_cast<IOCode>(error)};
     }
-    return {count, io_code::kNone};
   }
 
   IOCode WriteDevice(DeviceHandle handle, const uint8_t* bytes,
                      size_t size) override {
+    size_t piece = size;
     while (size > 0) {
       DWORD written = 0;
-      if (!WriteFile(AsHandle(handle), bytes, static_cast<DWORD>(size),
-                     &written, nullptr)) {
+      if (!WriteFile(AsHandle(handle), bytes,
+                     static_cast<DWORD>(piece < size ? piece : size), &written,
+                     nullptr)) {
         return static_cast<IOCode>(GetLastError());
       }
-      // A device that takes nothing would otherwise be asked forever.
-      if (written == 0) return ERROR_WRITE_FAULT;
+      if (written == 0) {
+        // A device that takes nothing would otherwise be asked forever.
+        if (GetFileType(AsHandle(handle)) != FILE_TYPE_PIPE)
+          return ERROR_WRITE_FAULT;
+        // A full pipe in PIPE_NOWAIT mode takes nothing, and under Wine
+        // nothing of a piece larger than its free room: wait, and offer a
+        // smaller piece, down to one byte, which fits once the reader reads.
+        Sleep(kPipeRetryPauseMs);
+        if (piece > 1) piece /= 2;
+        continue;
+      }
       bytes += written;
       size -= written;
+      // Larger pieces again once the pipe takes them: one byte a call
+      // would make a long output crawl.
+      if (piece < size) piece *= 2;
     }
     return io_code::kNone;
   }

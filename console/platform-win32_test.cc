@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "console/platform.h"
 
@@ -81,6 +82,86 @@ TEST_F(Win32PlatformTest, WriteToAPipeWithoutReaderFails) {
   const uint8_t byte = '1';
   EXPECT_EQ(platform_.WriteDevice(AsDevice(write_end_), &byte, 1),
             io_code::kNoData);
+}
+
+// A pipe left in PIPE_NOWAIT mode, as a launching process may leave it:
+// a read or write that would block waits, and no byte is lost.
+class Win32NoWaitPipeTest : public Win32PlatformTest {
+ protected:
+  static void MakeNoWait(HANDLE end) {
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    ASSERT_TRUE(SetNamedPipeHandleState(end, &mode, nullptr, nullptr));
+  }
+  // What the read end delivers, read in small pieces after `pause_ms`,
+  // until `limit` bytes or the pipe's end.
+  std::string Drain(int pause_ms, size_t limit) {
+    Sleep(pause_ms);
+    std::string bytes;
+    char chunk[700];
+    DWORD count = 0;
+    while (bytes.size() < limit &&
+           ReadFile(read_end_, chunk, sizeof chunk, &count, nullptr))
+      bytes.append(chunk, count);
+    return bytes;
+  }
+  // Bytes that show where a piece went missing or came twice.
+  static std::string Numbered(size_t size) {
+    std::string bytes;
+    for (int line = 0; bytes.size() < size; ++line)
+      bytes += std::to_string(line) + "\r\n";
+    bytes.resize(size);
+    return bytes;
+  }
+};
+
+TEST_F(Win32NoWaitPipeTest, ReadWaitsForDataThenForTheEnd) {
+  MakeNoWait(read_end_);
+  std::thread writer([this] {
+    Sleep(100);
+    DWORD written = 0;
+    WriteFile(write_end_, "12\r\n", 4, &written, nullptr);
+    Sleep(100);
+    CloseEnd(write_end_);
+  });
+  uint8_t buffer[128];
+  ReadResult data =
+      platform_.ReadDevice(AsDevice(read_end_), buffer, sizeof buffer);
+  EXPECT_EQ(data.error, io_code::kNone);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), data.count), "12\r\n");
+  ReadResult end =
+      platform_.ReadDevice(AsDevice(read_end_), buffer, sizeof buffer);
+  EXPECT_EQ(end.error, io_code::kBrokenPipe);
+  writer.join();
+}
+
+TEST_F(Win32NoWaitPipeTest, WriteLargerThanThePipeWaitsForTheReader) {
+  MakeNoWait(write_end_);
+  const std::string message = Numbered(100000);
+  std::string delivered;
+  std::thread reader([&] { delivered = Drain(100, message.size()); });
+  EXPECT_EQ(
+      platform_.WriteDevice(AsDevice(write_end_),
+                            reinterpret_cast<const uint8_t*>(message.data()),
+                            message.size()),
+      io_code::kNone);
+  reader.join();
+  EXPECT_TRUE(delivered == message)
+      << delivered.size() << " of " << message.size() << " bytes";
+}
+
+TEST_F(Win32NoWaitPipeTest, WriteThatWaitsFailsWhenTheReaderGoes) {
+  MakeNoWait(write_end_);
+  const std::string message = Numbered(100000);
+  std::thread reader([this] {
+    Drain(100, 1000);
+    CloseEnd(read_end_);
+  });
+  EXPECT_EQ(
+      platform_.WriteDevice(AsDevice(write_end_),
+                            reinterpret_cast<const uint8_t*>(message.data()),
+                            message.size()),
+      io_code::kNoData);
+  reader.join();
 }
 
 // A pipe in message mode hands a message longer than the read in pieces:

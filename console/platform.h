@@ -24,7 +24,6 @@ inline constexpr IOCode kTooManyOpenFiles = 4;
 inline constexpr IOCode kAccessDenied = 5;
 inline constexpr IOCode kInvalidHandle = 6;
 inline constexpr IOCode kGeneralFailure = 31;  // no code of its own
-inline constexpr IOCode kDiskFull = 112;
 inline constexpr IOCode kBrokenPipe = 109;  // the writing end of a pipe closed
 inline constexpr IOCode kNoData = 232;      // the reading end of a pipe closed
 inline constexpr IOCode kDeviceIOError = 1117;

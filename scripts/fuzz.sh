@@ -10,6 +10,7 @@
 # TARGET is one of: integer_syntax command_line input_channel driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 targets=(integer_syntax command_line input_channel driver)
 choice=${1:-all}
@@ -21,7 +22,7 @@ if [ "$choice" != all ]; then
 fi
 
 cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz -j "${SAMMELBILDER_JOBS:-6}" \
+cmake --build --preset fuzz -j "$jobs" \
   --target "${targets[@]/%/_fuzzer}"
 
 mkdir -p build/fuzz/artifacts

@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for building and testing both
-# the Linux and the Windows program. Needs root (or sudo); does nothing when
-# everything is there already.
+# Installs what a fresh Debian machine lacks. Needs root (or sudo); does
+# nothing when everything is there already.
+#
+#   scripts/install-dependencies.sh [build|windows|all]     (default: build)
+#
+#   build    what the default build compiles and links: the program, its
+#            tests and its benchmarks
+#   windows  that, and what the Windows program is cross-built and tested
+#            with (mingw-w64, the GoogleTest sources, Wine, and the locale
+#            data that the German locale is made from)
+#   all      everything scripts/run-tests.sh needs: that, and the Debian
+#            packaging tools, clang 14 with its sanitizer and fuzzer
+#            runtimes, and the timing tools of the benchmarks
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev googletest libbenchmark-dev
-          g++-mingw-w64-x86-64-posix wine64 hyperfine time
-          dpkg-dev file lintian groff-base
-          clang-14 libclang-rt-14-dev)
+build=(cmake g++ make libgtest-dev libbenchmark-dev)
+windows=(googletest g++-mingw-w64-x86-64-posix wine64 locales)
+rest=(dpkg-dev file lintian groff-base clang-14 libclang-rt-14-dev
+      hyperfine time)
+
+case ${1:-build} in
+  build) packages=("${build[@]}") ;;
+  windows) packages=("${build[@]}" "${windows[@]}") ;;
+  all) packages=("${build[@]}" "${windows[@]}" "${rest[@]}") ;;
+  *) echo "usage: $0 [build|windows|all]" >&2; exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||

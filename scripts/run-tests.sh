@@ -5,10 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-dependencies.sh
+bash scripts/install-dependencies.sh all
+source scripts/jobs.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)"
-ctest --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
 bash scripts/test-package.sh
 bash scripts/test-windows.sh
 bash scripts/test-sanitizers.sh

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the default build and checks it as a user
-# would meet it: the manual page renders without a warning, lintian finds no
-# error, the package holds the program, its manual page and its documents
-# where Debian puts them, depends on nothing but the C library, and the
-# unpacked program prints the expected report.
+# Builds the program alone and installs it into a prefix, as from source;
+# then builds the Debian package from the default build and checks it as a
+# user would meet it: the manual page renders without a warning, lintian
+# finds no error, the package holds the program, its manual page and its
+# documents where Debian puts them, depends on nothing but the C library,
+# and the unpacked program prints the expected report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build/default
+source scripts/jobs.sh
 
 fail() {
   echo "test-package: $*" >&2
@@ -16,8 +18,24 @@ fail() {
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset default
 fi
-cmake --build --preset default -j "$(nproc)" --target sammelbilder compressed_documents
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+installed_files=(bin/sammelbilder share/man/man1/sammelbilder.1.gz
+                 share/doc/sammelbilder/copyright
+                 share/doc/sammelbilder/changelog.gz
+                 share/doc/sammelbilder/README.md)
+unpacked=$(mktemp -d)
+installed=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$installed"' EXIT
+
+# The program alone, then `cmake --install`, as a user does from source:
+# the compressed documents installed with it must come along.
+rm -f "$build/packaging/sammelbilder.1.gz" "$build/packaging/changelog.gz"
+cmake --build --preset default -j "$jobs" --target sammelbilder
+cmake --install "$build" --prefix "$installed" >/dev/null ||
+  fail "cmake --install after building the program alone failed"
+for file in "${installed_files[@]}"; do
+  [ -f "$installed/$file" ] || fail "cmake --install left out $file"
+done
 
 # groff -ww reports every warning it has, also on devices without umlauts.
 for device in utf8 ascii; do
@@ -40,14 +58,9 @@ depends=$(dpkg-deb -f "$package" Depends)
 [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] ||
   fail "the package should depend on the C library alone, not: $depends"
 
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$package" "$unpacked"
-for file in usr/bin/sammelbilder usr/share/man/man1/sammelbilder.1.gz \
-            usr/share/doc/sammelbilder/copyright \
-            usr/share/doc/sammelbilder/changelog.gz \
-            usr/share/doc/sammelbilder/README.md; do
-  [ -f "$unpacked/$file" ] || fail "the package lacks /$file"
+for file in "${installed_files[@]}"; do
+  [ -f "$unpacked/usr/$file" ] || fail "the package lacks /usr/$file"
 done
 
 printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Packungen: 1542\r\nDurchschnitt: 882\r\n' \

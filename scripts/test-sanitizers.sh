@@ -4,9 +4,10 @@
 # that meets it) and under the thread sanitizer (preset "tsan").
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 for preset in debug tsan; do
   cmake --preset "$preset"
-  cmake --build --preset "$preset" -j "${SAMMELBILDER_JOBS:-6}"
-  ctest --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
 done

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/windows
+source scripts/jobs.sh
 
 wine=$(command -v /usr/lib/wine/wine64 wine64 wine | head -n 1)
 wineserver=$(command -v /usr/lib/wine/wineserver wineserver | head -n 1)
@@ -44,10 +45,10 @@ fi
   /v Debugger /d false /f </dev/null >/dev/null 2>&1
 
 cmake --preset windows
-cmake --build --preset windows -j "$(nproc)"
+cmake --build --preset windows -j "$jobs"
 # build/windows/sammelbilder-Windows.zip: the program as it is handed out.
 cpack --preset windows
-ctest --preset windows </dev/null
+ctest --preset windows -j "$jobs" </dev/null
 
 # The zip as it is handed out: the program with its guide, a version
 # resource that names the project's version, and a program that runs.
@@ -74,7 +75,7 @@ cmp "$unzipped/expected" "$unzipped/actual"
 if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
   cmake --preset default
 fi
-cmake --build --preset default -j "$(nproc)" --target end_to_end_tests
+cmake --build --preset default -j "$jobs" --target end_to_end_tests
 SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
 SAMMELBILDER_LAUNCHER=$wine \
 SAMMELBILDER_TARGET=windows \

@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 
 namespace sammelbilder {
 namespace {
@@ -90,11 +91,29 @@ HANDLE Chosen(Handle kind, HANDLE pipe_end) {
   return nullptr;
 }
 
+// The pipes' modes: PIPE_NOWAIT as some launchers leave them, with the
+// input written and the output read only after a pause, so that the
+// program meets an empty input pipe and a full output pipe.
+enum class PipeMode { kWait, kNoWaitAndLate };
+
+void SetNoWait(HANDLE end) {
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (!SetNamedPipeHandleState(end, &mode, nullptr, nullptr))
+    ADD_FAILURE() << "PIPE_NOWAIT: " << GetLastError();
+}
+
 Outcome StartProgram(std::wstring command_line, const std::string& input,
                      Handle input_kind = Handle::kPipe,
-                     Handle output_kind = Handle::kPipe) {
+                     Handle output_kind = Handle::kPipe,
+                     PipeMode pipe_mode = PipeMode::kWait) {
   Pipe in(true), out(false), err(false);
   if (input_kind == Handle::kMessagePipe) in.MakeMessagePipe();
+  const bool late = pipe_mode == PipeMode::kNoWaitAndLate;
+  // The program's ends share their mode with ours: one pipe end object.
+  if (late) {
+    SetNoWait(in.read);
+    SetNoWait(out.write);
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -112,10 +131,12 @@ Outcome StartProgram(std::wstring command_line, const std::string& input,
   Pipe::Close(in.read);
   Pipe::Close(out.write);
   Pipe::Close(err.write);
+  if (late) Sleep(200);
   DWORD written = 0;
   WriteFile(in.write, input.data(), static_cast<DWORD>(input.size()), &written,
             nullptr);
   Pipe::Close(in.write);
+  if (late) Sleep(200);
   outcome.output = ReadAll(out.read);
   outcome.error = ReadAll(err.read);
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -226,6 +247,26 @@ TEST(MessagePipeTest, AMessageLongerThanOneReadLosesNothing) {
             "Maximale Anzahl an Packungen: 9\r\nDurchschnitt: 6\r\n");
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.exit_code, 0u);
+}
+
+// Typed answers that come late, and an error line far larger than the
+// pipe, which fills it while nobody reads.
+TEST(NoWaitPipeTest, LosesNothingAndWaitsAsOnBlockingPipes) {
+  const std::wstring long_argument(30000, L'a');
+  const std::pair<std::wstring, std::string> invocations[] = {
+      {L"x", "10\r\n5\r\n10\r\n\r\n"},
+      {L"x " + long_argument + L" 5 10", "\r\n"}};
+  for (const auto& [command_line, input] : invocations) {
+    Outcome blocking = StartProgram(command_line, input);
+    Outcome nowait = StartProgram(command_line, input, Handle::kPipe,
+                                  Handle::kPipe, PipeMode::kNoWaitAndLate);
+    EXPECT_FALSE(blocking.output.empty());
+    EXPECT_TRUE(nowait.output == blocking.output)
+        << nowait.output.size() << " of " << blocking.output.size()
+        << " bytes; error: " << nowait.error;
+    EXPECT_EQ(nowait.error, "");
+    EXPECT_EQ(nowait.exit_code, 0u);
+  }
 }
 
 class MissingHandleTest : public testing::TestWithParam<Handle> {};
