@@ -7,6 +7,7 @@
 #include <new>
 
 #include "console/errors.h"
+#include "simulator/engine/coverage_runs.h"
 #include "simulator/engine/engine_paths.h"
 #include "simulator/engine/one_pack_runs.h"
 #include "simulator/engine/picture_range_runs.h"
@@ -89,6 +90,12 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
                              RandomSource& random, const DrawnRuns& runs,
                              const SimulationSetup& setup,
                              std::atomic<uint64_t>& runs_done) {
+  if (CoverageSweepPays(runs.album_size, runs.pack_size, runs.run_count,
+                        setup.thread_count))
+    if (auto swept =
+            MakeRunsByCoverage(runs.album_size, runs.pack_size, runs.run_count,
+                               random, setup.thread_count, &runs_done))
+      return *swept;
   switch (ChooseRunStrategy(runs.album_size, runs.pack_size, runs.run_count,
                             setup.thread_count)) {
     case RunStrategy::kPictureRanges:
