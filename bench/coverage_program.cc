@@ -10,6 +10,7 @@
 
 #include "bench/engine_runner.h"
 #include "simulator/engine/coverage_runs.h"
+#include "simulator/engine/run_plan.h"
 
 int main(int argc, char** argv) {
   unsigned threads = std::thread::hardware_concurrency();

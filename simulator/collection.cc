@@ -90,17 +90,18 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
                              RandomSource& random, const DrawnRuns& runs,
                              const SimulationSetup& setup,
                              std::atomic<uint64_t>& runs_done) {
-  if (CoverageSweepPays(runs.album_size, runs.pack_size, runs.run_count,
-                        setup.thread_count))
-    if (auto swept =
-            MakeRunsByCoverage(runs.album_size, runs.pack_size, runs.run_count,
-                               random, setup.thread_count, &runs_done))
-      return *swept;
   switch (ChooseRunStrategy(runs.album_size, runs.pack_size, runs.run_count,
                             setup.thread_count)) {
     case RunStrategy::kPictureRanges:
       return WalkRunsByPictureRanges(*engine, runs.run_count, random,
                                      setup.thread_count, &runs_done);
+    case RunStrategy::kCoverageSweep:
+      if (auto swept = MakeRunsByCoverage(runs.album_size, runs.pack_size,
+                                          runs.run_count, random,
+                                          setup.thread_count, &runs_done))
+        return *swept;
+      // Too many long run starts to keep: the chain makes the runs.
+      [[fallthrough]];
     case RunStrategy::kRunChain:
       return MakeChainedRuns(engine, random, runs, setup, runs_done);
     case RunStrategy::kOneThread:

@@ -1,27 +1,14 @@
 #include "simulator/engine/coverage_runs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
-#include <numbers>
+
+#include "simulator/engine/run_plan.h"
 
 namespace sammelbilder {
 namespace {
 
 constexpr double kPeriod = 0x1p32;
-
-// The mean coverage of an album of n pictures: n times the n-th harmonic
-// number (error below 1/12n^2 relative to it).
-double MeanCoverage(uint32_t n) {
-  return n * (std::log(n) + std::numbers::egamma + 0.5 / n);
-}
-
-// A position of the sweep costs this many draws of a walk: once its last
-// draw of every picture leaves the second-level cache, each position waits
-// for memory.
-double SweepCostInDraws(uint32_t album_size) {
-  return album_size <= (uint32_t{1} << 16) ? 2.0 : 8.0;
-}
 
 // The count of runs settled, shown while the period is swept: the sweep's
 // share of the runs asked for, taken back if the sweep is given up.
@@ -61,28 +48,6 @@ class SweepProgress {
 };
 
 }  // namespace
-
-bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
-                       uint64_t run_count, unsigned thread_count) {
-  if (album_size < 2 || album_size > kLargestCoverageAlbum || pack_size == 0 ||
-      run_count == 0)
-    return false;
-  const double album = album_size;
-  const double pack = pack_size;
-  const double lap = static_cast<double>(LapPacksOfPeriod(pack_size, 32));
-  // Every picture missing from the pack at a boundary gives one entry.
-  const double missing_per_boundary =
-      album * std::exp(pack * std::log1p(-1.0 / album));
-  if (missing_per_boundary * lap > kLongRunStartLimit / 2) return false;
-  const double coverage = MeanCoverage(album_size);
-  const double packs_per_run = coverage / pack + (pack - 1) / pack;
-  const double runs_walked =
-      std::min(static_cast<double>(run_count), lap / packs_per_run);
-  const double pieces = 4.0 * std::max(thread_count, 1u);
-  const double sweep_draws =
-      kPeriod * SweepCostInDraws(album_size) + pieces * coverage;
-  return runs_walked * coverage > sweep_draws;
-}
 
 std::optional<PackStatistics> MakeRunsByCoverage(
     uint32_t album_size, uint32_t pack_size, uint64_t run_count,

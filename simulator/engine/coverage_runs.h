@@ -19,21 +19,6 @@
 
 namespace sammelbilder {
 
-// The largest album swept: each thread keeps 4 bytes per picture.
-inline constexpr uint32_t kLargestCoverageAlbum = uint32_t{1} << 20;
-
-// Entries (8 bytes each) kept of the long run starts: the sweep is taken
-// only where about half as many are expected, and given up beyond this.
-inline constexpr uint64_t kLongRunStartLimit = uint64_t{1} << 23;
-
-// Whether one sweep of the period costs less than walking the runs: the
-// sweep visits 2^32 positions, a walk visits about the mean coverage for
-// each run (in one lap at most, as the chain adds whole laps by
-// arithmetic). Also false where the long run starts would be too many to
-// keep. Pure arithmetic.
-bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
-                       uint64_t run_count, unsigned thread_count);
-
 struct CoverageRuns {
   PackStatistics statistics;
   uint32_t seed_after;  // the state after the last pack of the last run
@@ -68,8 +53,10 @@ std::optional<CoverageRuns> RunsByCoverage(
 // a sequential walk makes them, swept on up to `thread_count` threads;
 // leaves `random` after the last pack. Adds to `*runs_done` (when not null)
 // the sweep's share of the runs as it goes. Nothing, with `random` and
-// `*runs_done` as they were, when the long run starts outgrow their limit.
-// Requires album_size from 1 to kLargestCoverageAlbum and pack_size >= 1.
+// `*runs_done` as they were, when the long run starts outgrow their limit
+// (kLongRunStartLimit).
+// Requires album_size from 1 to 2^32 and pack_size >= 1; run_plan.h says
+// where it pays.
 std::optional<PackStatistics> MakeRunsByCoverage(
     uint32_t album_size, uint32_t pack_size, uint64_t run_count,
     RandomSource& random, unsigned thread_count,

@@ -51,40 +51,5 @@ TEST(CoverageRunsTest, TooManyLongRunStartsGiveNothing) {
       RunsByCoverage<ShortStream>(0, 18, 20, 1000, 3, 1000, [](uint64_t) {}));
 }
 
-// Where a sweep of the period is cheaper than walking the runs, and where
-// the long run starts would be too many to keep.
-TEST(CoverageRunsTest, SweepIsTakenWhereItPays) {
-  struct PaysCase {
-    uint32_t album;
-    uint32_t pack;
-    uint64_t runs;
-    bool pays;
-  };
-  const PaysCase cases[] = {
-      {1000, 2147483647, 2147483647, true},
-      {1000, 999999, 2147483647, true},
-      {1000, 15000, 2147483647, true},
-      {1000, 15001, 2147483647, true},
-      {65536, 3000001, 2147483647, true},
-      // The chain walks fewer draws: few runs, or laps it adds by arithmetic.
-      {1000, 999999, 1000000, false},
-      {1000, 1000000, 1000000, false},
-      {1000, 16384, 2147483647, false},
-      {1000, 1u << 30, 2147483647, false},
-      // Most runs take several packs: too many long run starts to keep.
-      {640, 5, 2147483647, false},
-      {1000, 8000, 2147483647, false},
-      {10, 5, 2147483647, false},
-      {2, 1, 2147483647, false},
-      // Albums the sweep does not take.
-      {1, 5, 2147483647, false},
-      {(1u << 20) + 1, 2147483647, 2147483647, false},
-      {1000, 999999, 0, false},
-  };
-  for (const PaysCase& c : cases)
-    EXPECT_EQ(CoverageSweepPays(c.album, c.pack, c.runs, 15), c.pays)
-        << c.album << " " << c.pack << " " << c.runs;
-}
-
 }  // namespace
 }  // namespace sammelbilder
