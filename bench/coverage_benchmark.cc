@@ -24,9 +24,8 @@ void BM_SweepPiece(benchmark::State& state) {
     PieceSweep<ProgramStream> piece(0, {album_size, pack_size, 1}, first,
                                     first + kPiece);
     std::vector<LongRunStart> found;
-    std::atomic<uint64_t> found_total{0};
-    std::atomic<bool> stop{false};
-    piece.Sweep(found, found_total, UINT64_MAX, stop);
+    SweepControl control;
+    piece.Sweep(found, control);
     benchmark::DoNotOptimize(found.data());
     positions += kPiece;
     first += kPiece;

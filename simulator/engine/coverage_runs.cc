@@ -54,10 +54,11 @@ std::optional<PackStatistics> MakeRunsByCoverage(
     RandomSource& random, unsigned thread_count,
     std::atomic<uint64_t>* runs_done) {
   SweepProgress progress(runs_done, run_count);
+  SweepControl control;
+  control.found_limit = kLongRunStartLimit;
+  control.on_swept = [&](uint64_t positions) { progress.Swept(positions); };
   const std::optional<CoverageRuns> runs = RunsByCoverage<ProgramStream>(
-      random.seed(), album_size, pack_size, run_count, thread_count,
-      kLongRunStartLimit,
-      [&](uint64_t positions) { progress.Swept(positions); });
+      random.seed(), album_size, pack_size, run_count, thread_count, control);
   if (!runs) {
     progress.TakeBack();
     return std::nullopt;

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "simulator/engine/coverage_sweep.h"
@@ -26,19 +25,17 @@ struct CoverageRuns {
 
 // The runs of `run_count` fillings from the state `origin_seed` of
 // `Stream`, as a sequential walk makes them, or nothing when the sweep
-// finds more than `found_limit` long run starts. `on_swept(positions)` is
-// called from any thread as pieces of the period are swept. Requires
-// album_size from 1 to the period and pack_size >= 1.
+// finds more long run starts than the control's limit. Requires album_size
+// from 1 to the period and pack_size >= 1.
 template <typename Stream>
 std::optional<CoverageRuns> RunsByCoverage(
     uint32_t origin_seed, uint32_t album_size, uint32_t pack_size,
-    uint64_t run_count, unsigned thread_count, uint64_t found_limit,
-    const std::function<void(uint64_t)>& on_swept) {
+    uint64_t run_count, unsigned thread_count, SweepControl& control) {
   const uint64_t lap_packs = LapPacksOfPeriod(pack_size, Stream::kPeriodBits);
   const SweepShape shape{album_size, pack_size,
                          static_cast<uint32_t>(Stream::kPeriod / lap_packs)};
-  std::optional<SweptPieces> starts = SweepPeriod<Stream>(
-      origin_seed, shape, thread_count, found_limit, on_swept);
+  std::optional<SweptPieces> starts =
+      SweepPeriod<Stream>(origin_seed, shape, thread_count, control);
   if (!starts) return std::nullopt;
   const std::vector<LongRun> long_runs =
       LongRunsInPackOrder(std::move(*starts), pack_size, Stream::kPeriodBits);

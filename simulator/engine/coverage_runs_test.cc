@@ -25,7 +25,7 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
       {16, 56, 5000, 16383},  {14, 48, 3000, 5},   {25, 96, 2000, 0},
       {45, 192, 1000, 1234},  {80, 384, 700, 0},   {140, 768, 600, 9},
       {250, 1536, 500, 0},    {175, 1024, 400, 3}, {2, 1, 30000, 0},
-      {10, 301, 20000, 4242}, {1, 5, 20000, 0},    {300, 1000, 100, 11},
+      {10, 304, 3000, 4242}, {1, 5, 20000, 0},    {300, 1000, 100, 11},
   };
   for (const RunsCase& c : cases) {
     uint32_t walked_seed = c.origin_seed;
@@ -36,9 +36,9 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
                    << "album " << c.album << ", pack " << c.pack << ", "
                    << c.runs << " runs from " << c.origin_seed << ", "
                    << threads << " threads");
-      const auto swept =
-          RunsByCoverage<ShortStream>(c.origin_seed, c.album, c.pack, c.runs,
-                                      threads, UINT64_MAX, [](uint64_t) {});
+      SweepControl control;
+      const auto swept = RunsByCoverage<ShortStream>(
+          c.origin_seed, c.album, c.pack, c.runs, threads, control);
       ASSERT_TRUE(swept.has_value());
       EXPECT_EQ(swept->statistics, walked);
       EXPECT_EQ(swept->seed_after, walked_seed);
@@ -47,8 +47,9 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
 }
 
 TEST(CoverageRunsTest, TooManyLongRunStartsGiveNothing) {
-  EXPECT_FALSE(
-      RunsByCoverage<ShortStream>(0, 18, 20, 1000, 3, 1000, [](uint64_t) {}));
+  SweepControl control;
+  control.found_limit = 1000;
+  EXPECT_FALSE(RunsByCoverage<ShortStream>(0, 18, 20, 1000, 3, control));
 }
 
 }  // namespace

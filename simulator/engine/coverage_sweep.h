@@ -103,6 +103,16 @@ void FillPictures(uint32_t* lanes, AffineStep lane_step, uint32_t album_size,
 // picture missing at a position gave one entry.
 void KeepLargestCoverageOfEach(std::vector<LongRunStart>& found);
 
+// What the pieces of one sweep share.
+struct SweepControl {
+  // Entries kept by all pieces, beyond which the sweep stops.
+  uint64_t found_limit = UINT64_MAX;
+  // Called from any thread with the positions swept since the last call.
+  std::function<void(uint64_t)> on_swept = [](uint64_t) {};
+  std::atomic<uint64_t> found_total{0};
+  std::atomic<bool> stop{false};
+};
+
 // Sweeps the positions first .. last-1 (last at most the period) of the
 // stream whose position 0 is the state `origin_seed`.
 template <typename Stream>
@@ -118,13 +128,11 @@ class PieceSweep {
 
   // Appends the positions of the piece whose coverage exceeds the threshold
   // (unsorted, one entry per missing picture) to `found`. Stops early, and
-  // returns false, once `stop` is set; sets it when the entries of all
-  // pieces, counted in `found_total`, pass `found_limit`.
-  bool Sweep(std::vector<LongRunStart>& found,
-             std::atomic<uint64_t>& found_total, uint64_t found_limit,
-             std::atomic<bool>& stop) {
+  // returns false, once the control's stop is set; sets it when the entries
+  // of all pieces pass its limit.
+  bool Sweep(std::vector<LongRunStart>& found, SweepControl& control) {
     found_ = &found;
-    if (!SweepInside(found_total, found_limit, stop)) return false;
+    if (!SweepInside(control)) return false;
     SweepPastEnd();
     return true;
   }
@@ -132,33 +140,39 @@ class PieceSweep {
  private:
   static constexpr uint32_t kLanes = 8;
   static constexpr uint32_t kBlock = 2048;  // a multiple of kLanes
+  // Positions swept between two reports, for a progress display.
+  static constexpr uint64_t kPositionsPerShow = uint64_t{1} << 22;
 
   // Positions first+1 .. last-1, in blocks whose pictures are made eight
   // states at a time, each lane eight steps ahead of itself.
-  bool SweepInside(std::atomic<uint64_t>& found_total, uint64_t found_limit,
-                   std::atomic<bool>& stop) {
+  bool SweepInside(SweepControl& control) {
     const AffineStep lane_step = Stream::Steps(kLanes);
     uint32_t lanes[kLanes];
     lanes[0] = Stream::Jump(origin_seed_, first_ + 1);
     for (uint32_t lane = 1; lane < kLanes; ++lane)
       lanes[lane] = Stream::Next(lanes[lane - 1]);
     uint32_t pictures[kBlock];
-    size_t reported = 0;
+    size_t counted = 0;
+    uint64_t shown = first_;
     for (uint64_t position = first_ + 1; position < last_; position += kBlock) {
       FillPictures<Stream>(lanes, lane_step, shape_.album_size, pictures,
                            kBlock);
       const uint32_t count =
           static_cast<uint32_t>(std::min<uint64_t>(kBlock, last_ - position));
       TakeDraws(pictures, count, position);
-      if (found_->size() != reported) {
-        const uint64_t total =
-            found_total.fetch_add(found_->size() - reported) + found_->size() -
-            reported;
-        reported = found_->size();
-        if (total > found_limit) stop.store(true, std::memory_order_relaxed);
+      if (found_->size() != counted) {
+        const uint64_t added = found_->size() - counted;
+        counted = found_->size();
+        if (control.found_total.fetch_add(added) + added > control.found_limit)
+          control.stop.store(true, std::memory_order_relaxed);
       }
-      if (stop.load(std::memory_order_relaxed)) return false;
+      if (control.stop.load(std::memory_order_relaxed)) return false;
+      if (position + count - shown >= kPositionsPerShow) {
+        control.on_swept(position + count - shown);
+        shown = position + count;
+      }
     }
+    control.on_swept(last_ - shown);
     return true;
   }
 
@@ -221,29 +235,25 @@ using SweptPieces = std::vector<std::vector<LongRunStart>>;
 
 // The positions of the whole period whose coverage exceeds the threshold,
 // sorted, the largest coverage of each, for the stream whose position 0 is
-// the state `origin_seed`; nothing when more than `found_limit` entries
-// would be kept. Swept in pieces on up to `thread_count` threads;
-// `on_swept(positions)` is called, from any of them, as pieces are done.
+// the state `origin_seed`; nothing when more than the control's limit of
+// entries would be kept. Swept in pieces on up to `thread_count` threads.
 template <typename Stream>
-std::optional<SweptPieces> SweepPeriod(
-    uint32_t origin_seed, SweepShape shape, unsigned thread_count,
-    uint64_t found_limit, const std::function<void(uint64_t)>& on_swept) {
+std::optional<SweptPieces> SweepPeriod(uint32_t origin_seed, SweepShape shape,
+                                       unsigned thread_count,
+                                       SweepControl& control) {
   // A few pieces per thread, so that a busy core delays the end little.
   const uint64_t piece_count = std::min<uint64_t>(
       Stream::kPeriod, uint64_t{std::max(thread_count, 1u)} * 4);
   SweptPieces found(piece_count);
-  std::atomic<uint64_t> found_total{0};
-  std::atomic<bool> stop{false};
   ParallelFor(thread_count, piece_count, [&](size_t i) {
     const uint64_t first = Stream::kPeriod * i / piece_count;
     const uint64_t last = Stream::kPeriod * (i + 1) / piece_count;
     PieceSweep<Stream> piece(origin_seed, shape, first, last);
-    if (!piece.Sweep(found[i], found_total, found_limit, stop)) return;
+    if (!piece.Sweep(found[i], control)) return;
     KeepLargestCoverageOfEach(found[i]);
     found[i].shrink_to_fit();
-    on_swept(last - first);
   });
-  if (stop.load()) return std::nullopt;
+  if (control.stop.load()) return std::nullopt;
   return found;
 }
 

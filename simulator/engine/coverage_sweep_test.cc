@@ -37,9 +37,8 @@ std::vector<LongRunStart> SweptLongRunStarts(uint32_t origin_seed,
                                              uint64_t last) {
   PieceSweep<Stream> piece(origin_seed, shape, first, last);
   std::vector<LongRunStart> found;
-  std::atomic<uint64_t> found_total{0};
-  std::atomic<bool> stop{false};
-  EXPECT_TRUE(piece.Sweep(found, found_total, UINT64_MAX, stop));
+  SweepControl control;
+  EXPECT_TRUE(piece.Sweep(found, control));
   KeepLargestCoverageOfEach(found);
   return found;
 }
@@ -100,9 +99,10 @@ TEST(CoverageSweepTest, WholeShortPeriodOnSeveralThreadsMatchesForwardWalks) {
                    << c.shape.threshold << ", step " << c.shape.step << ", "
                    << threads << " threads");
       std::atomic<uint64_t> swept{0};
-      const auto found = SweepPeriod<ShortStream>(
-          c.origin_seed, c.shape, threads, UINT64_MAX,
-          [&](uint64_t positions) { swept += positions; });
+      SweepControl control;
+      control.on_swept = [&](uint64_t positions) { swept += positions; };
+      const auto found =
+          SweepPeriod<ShortStream>(c.origin_seed, c.shape, threads, control);
       ASSERT_TRUE(found.has_value());
       std::vector<LongRunStart> all;
       for (const auto& piece : *found)
@@ -115,8 +115,10 @@ TEST(CoverageSweepTest, WholeShortPeriodOnSeveralThreadsMatchesForwardWalks) {
 
 TEST(CoverageSweepTest, GivesUpWhenTheLongRunStartsPassTheLimit) {
   for (unsigned threads : {1u, 3u}) {
+    SweepControl control;
+    control.found_limit = 100;
     const auto found =
-        SweepPeriod<ShortStream>(0, {10, 5, 1}, threads, 100, [](uint64_t) {});
+        SweepPeriod<ShortStream>(0, {10, 5, 1}, threads, control);
     EXPECT_FALSE(found.has_value()) << threads << " threads";
   }
 }
