@@ -7,6 +7,7 @@
 #include <new>
 
 #include "console/errors.h"
+#include "simulator/engine/coverage_runs.h"
 #include "simulator/engine/engine_paths.h"
 #include "simulator/engine/one_pack_runs.h"
 #include "simulator/engine/picture_range_runs.h"
@@ -94,6 +95,13 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
     case RunStrategy::kPictureRanges:
       return WalkRunsByPictureRanges(*engine, runs.run_count, random,
                                      setup.thread_count, &runs_done);
+    case RunStrategy::kCoverageSweep:
+      if (auto swept = MakeRunsByCoverage(runs.album_size, runs.pack_size,
+                                          runs.run_count, random,
+                                          setup.thread_count, &runs_done))
+        return *swept;
+      // Too many long run starts to keep: the chain makes the runs.
+      [[fallthrough]];
     case RunStrategy::kRunChain:
       return MakeChainedRuns(engine, random, runs, setup, runs_done);
     case RunStrategy::kOneThread:

@@ -94,6 +94,7 @@ DistributedRuns SimulateDistributed(const DistributedSimulation& simulation,
       return WalkRunsByPictureRanges<DistributedRuns>(
           *engine, simulation.run_count, random, simulation.thread_count,
           runs_done, simulation.present);
+    case RunStrategy::kCoverageSweep:  // it settles the statistics alone
     case RunStrategy::kRunChain:
       return WalkRunChain<DistributedRuns>(
           [&] { return engine ? std::move(engine) : MakeEngine(simulation); },

@@ -1,11 +1,22 @@
 #include "simulator/engine/run_plan.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "simulator/engine/chain_estimate.h"
 #include "simulator/engine/random_jump.h"
 
 namespace sammelbilder {
+namespace {
+
+// The mean draws to fill an album of n pictures: n times the n-th harmonic
+// number (relative error below 1/12n^2).
+double MeanCoverage(uint32_t n) {
+  return n * (std::log(n) + std::numbers::egamma + 0.5 / n);
+}
+
+}  // namespace
 
 bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
                      uint64_t run_count) {
@@ -13,8 +24,35 @@ bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
   return PacksForRuns(bound, run_count) >= LapPacks(pack_size);
 }
 
+bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
+                       uint64_t run_count, unsigned thread_count) {
+  if (album_size < 2 || album_size > kLargestCoverageAlbum || pack_size == 0 ||
+      run_count == 0)
+    return false;
+  const double album = album_size;
+  const double pack = pack_size;
+  const double lap = static_cast<double>(LapPacks(pack_size));
+  // Every picture missing from the pack at a boundary gives one entry.
+  const double missing_per_boundary =
+      album * std::exp(pack * std::log1p(-1.0 / album));
+  if (missing_per_boundary * lap > kLongRunStartLimit / 2) return false;
+  const double coverage = MeanCoverage(album_size);
+  const double packs_per_run = coverage / pack + (pack - 1) / pack;
+  const double runs_walked =
+      std::min(static_cast<double>(run_count), lap / packs_per_run);
+  // Each of a few pieces per thread walks on past its end to fill the album.
+  const double pieces = 4.0 * std::max(thread_count, 1u);
+  const double position_cost = album_size <= kLargestCachedSweepAlbum
+                                   ? kSweepCostInDraws
+                                   : kLargeAlbumSweepCostInDraws;
+  const double sweep_draws = 0x1p32 * position_cost + pieces * coverage;
+  return runs_walked * coverage > sweep_draws;
+}
+
 RunStrategy ChooseRunStrategy(uint32_t album_size, uint32_t pack_size,
                               uint64_t run_count, unsigned thread_count) {
+  if (CoverageSweepPays(album_size, pack_size, run_count, thread_count))
+    return RunStrategy::kCoverageSweep;
   if (run_count >= kFewestChainRuns && album_size < kLargestChainAlbum &&
       (thread_count > 1 || RunsMayFillALap(album_size, pack_size, run_count)))
     return RunStrategy::kRunChain;

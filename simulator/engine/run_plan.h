@@ -15,6 +15,7 @@ enum class RunStrategy {
   kOneThread,      // the runs one after the other on the calling thread
   kRunChain,       // stretches of the chain of runs walked at once
   kPictureRanges,  // one run at a time, its album split over the threads
+  kCoverageSweep,  // the runs settled from the coverage of the whole period
 };
 
 // How one engine makes a run, or many.
@@ -62,6 +63,30 @@ inline constexpr uint32_t kStreamedPackLimit = 64;
 // short of a lap it walks the same draws as the plain walk, and more.
 bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
                      uint64_t run_count);
+
+// The largest album whose coverage is swept: each thread keeps the last
+// draw of every picture, 4 bytes each.
+inline constexpr uint32_t kLargestCoverageAlbum = uint32_t{1} << 20;
+
+// Entries (8 bytes each) kept of the positions where a run takes more than
+// one pack: the sweep is chosen only where at most half as many are
+// expected, and given up beyond this.
+inline constexpr uint64_t kLongRunStartLimit = uint64_t{1} << 23;
+
+// A position of the sweep costs this many draws of a walk (measured with
+// coverage_benchmark beside engine_benchmark and whole runs, album 1000,
+// 65536 and 2^20); once the last draws of the pictures leave the
+// second-level cache, each position waits for them.
+inline constexpr double kSweepCostInDraws = 2.0;
+inline constexpr double kLargeAlbumSweepCostInDraws = 8.0;
+inline constexpr uint32_t kLargestCachedSweepAlbum = uint32_t{1} << 16;
+
+// Whether one sweep of the generator's period costs less than walking the
+// runs: the sweep visits 2^32 positions, the chain walks about the mean
+// coverage of each run (of one lap at most: it adds whole laps by
+// arithmetic). False where the long run starts would be too many to keep.
+bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
+                       uint64_t run_count, unsigned thread_count);
 
 RunStrategy ChooseRunStrategy(uint32_t album_size, uint32_t pack_size,
                               uint64_t run_count, unsigned thread_count);

@@ -41,6 +41,28 @@ TEST(RunPlanTest, StrategyByAlbumPackRunsAndThreads) {
       {524288, 1, 64, 16, RunStrategy::kRunChain},
       {16777216, 1, 1000, 16, RunStrategy::kPictureRanges},
       {536870909, 1, 2, 2, RunStrategy::kPictureRanges},
+      // The coverage sweep where it costs less than the chain's walk, on
+      // every core and on one.
+      {1000, 2147483647, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 999999, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 15000, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 15001, 2147483647, 1, RunStrategy::kCoverageSweep},
+      {65536, 3000001, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1048576, 30000001, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 999999, 2000000, 15, RunStrategy::kCoverageSweep},
+      {1000, 13000, 2147483647, 15, RunStrategy::kCoverageSweep},
+      // The chain walks fewer draws: fewer runs, or laps it adds by
+      // arithmetic.
+      {1000, 1000000, 1000000, 15, RunStrategy::kRunChain},
+      {1000, 16384, 2147483647, 15, RunStrategy::kRunChain},
+      {1000, 1073741824, 2147483647, 15, RunStrategy::kRunChain},
+      {1048577, 30000001, 2147483647, 15, RunStrategy::kRunChain},
+      // Too many long run starts to keep (13000 has a lap of 2^29 packs,
+      // 13001 one of 2^32).
+      {1000, 8000, 2147483647, 15, RunStrategy::kRunChain},
+      {1000, 13001, 2147483647, 15, RunStrategy::kRunChain},
+      {640, 5, 2147483647, 15, RunStrategy::kRunChain},
+      {2, 1, 2147483647, 15, RunStrategy::kRunChain},
   };
   for (const auto& c : cases)
     EXPECT_EQ(
