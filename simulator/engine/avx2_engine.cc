@@ -2,6 +2,7 @@
 // step. The engine itself is vector_engine.h; here are its words in AVX2
 // instructions and the policies measured for them.
 
+#define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine
 #include "simulator/engine/vector_isa.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
@@ -183,26 +184,5 @@ using Isa = Avx2;
 #include "simulator/engine/vector_engine.h"
 
 SAMMELBILDER_END_TARGET
-
-namespace sammelbilder {
-
-std::unique_ptr<CollectionEngine> MakeAvx2Engine(uint32_t album_size,
-                                                 uint32_t pack_size,
-                                                 MarkLayout layout) {
-  return MakeVectorEngine(album_size, pack_size, layout);
-}
-
-}  // namespace sammelbilder
-
-#else  // no AVX2 on this processor family
-
-namespace sammelbilder {
-
-std::unique_ptr<CollectionEngine> MakeAvx2Engine(uint32_t, uint32_t,
-                                                 MarkLayout) {
-  return nullptr;
-}
-
-}  // namespace sammelbilder
 
 #endif

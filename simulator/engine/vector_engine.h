@@ -660,15 +660,15 @@ class VectorEngine final : public CollectionEngine {
   std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
-std::unique_ptr<CollectionEngine> MakeVectorEngine(uint32_t album_size,
-                                                   uint32_t pack_size,
-                                                   MarkLayout layout) {
+}  // namespace
+
+std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(
+    uint32_t album_size, uint32_t pack_size, MarkLayout layout) {
   if (layout == MarkLayout::kBits)
     return std::make_unique<VectorEngine<BitMarks>>(album_size, pack_size);
   return std::make_unique<VectorEngine<ByteMarks>>(album_size, pack_size);
 }
 
-}  // namespace
 }  // namespace sammelbilder
 
 #undef SAMMELBILDER_UNROLL_VECTORS

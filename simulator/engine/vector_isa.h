@@ -4,12 +4,17 @@
 // region for its own instructions, so that one binary holds every path and
 // runs on any x86 processor:
 //
+//   #define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine  // the factory's name
 //   #include "simulator/engine/vector_isa.h"   // first, outside the region
+//   #ifdef SAMMELBILDER_HAS_X86_VECTORS
 //   SAMMELBILDER_BEGIN_TARGET("avx2")
 //   namespace sammelbilder { namespace { struct Isa { ... }; } }
-//   #include "simulator/engine/vector_engine.h"
+//   #include "simulator/engine/vector_engine.h"  // defines the factory
 //   SAMMELBILDER_END_TARGET
+//   #endif
 //
+// A build for a processor family without these vectors gets a factory that
+// makes no engine.
 // Everything the engine includes is included here, before the region: a
 // header first read inside it would compile its inline functions for that
 // instruction set, and the linker could hand that copy to the portable path.
@@ -70,4 +75,13 @@
 #define SAMMELBILDER_BEGIN_TARGET(features) \
   _Pragma("GCC push_options") SAMMELBILDER_PRAGMA(GCC target(features))
 #define SAMMELBILDER_END_TARGET _Pragma("GCC pop_options")
+#endif
+
+#ifndef SAMMELBILDER_HAS_X86_VECTORS
+namespace sammelbilder {
+std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(uint32_t, uint32_t,
+                                                             MarkLayout) {
+  return nullptr;
+}
+}  // namespace sammelbilder
 #endif
