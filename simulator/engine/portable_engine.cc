@@ -1,11 +1,13 @@
 // The engine for processors without AVX2: one draw at a time, with the pack
-// arithmetic settled once per run, and small albums walked as one stream of
-// packs (small_album_stream.h).
+// arithmetic settled once per run, small albums walked as one stream of
+// packs (small_album_stream.h) and ranges of pictures by the range walk
+// (range_walk.h). Plain on purpose: the tests hold every other path to it.
 
 #include <memory>
 
 #include "simulator/engine/path_engines.h"
 #include "simulator/engine/picture_marks.h"
+#include "simulator/engine/range_walk.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/small_album_stream.h"
 #include "simulator/random.h"
@@ -17,12 +19,6 @@ namespace {
 // of the pictures it did not draw.
 void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
                      uint32_t pack_count, DrawBlock& block) {
-  if (pack_size == 1 && album_size == 2) {
-    // The states are all that the walk of this album reads.
-    for (uint32_t k = 0; k < pack_count; ++k)
-      block.pack_states[k] = seed = NextRandomSeed(seed);
-    return;
-  }
   for (uint32_t k = 0; k < pack_count; ++k) {
     uint64_t kept = ~uint64_t{0};
     for (uint32_t j = 0; j < pack_size; ++j) {
@@ -34,29 +30,35 @@ void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
   }
 }
 
+// The states of the `count` draws after `seed`.
+void FillStreamStates(uint32_t seed, uint32_t count, uint32_t* states) {
+  for (uint32_t k = 0; k < count; ++k) states[k] = seed = NextRandomSeed(seed);
+}
+
 template <typename Marks>
 class PortableEngine final : public CollectionEngine {
  public:
   PortableEngine(uint32_t album_size, uint32_t pack_size)
       : CollectionEngine(album_size, pack_size), marks_(album_size) {}
 
-  void MakeRuns(RunTally& walk) override {
-    const uint32_t album_size = this->album_size();
-    const uint32_t pack_size = this->pack_size();
-    if (ChooseRunMaker(album_size, pack_size) != RunMaker::kRunByRun)
-      return WalkSmallAlbumStream(walk, album_size, pack_size, *stream_,
-                                  FillStreamPacks);
-    WalkRunByRun(walk, pack_size, [&](uint32_t seed) {
-      return DrawsToComplete(seed, album_size);
-    });
+  void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
+  void MakeDistributedRuns(DistributionTally& tally) override {
+    MakeRunsFor(tally);
   }
 
   uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
-    const uint32_t album_size = this->album_size();
-    return DrawsToCompleteRangeOneByOne(marks_, seed, album_size, range);
+    return WalkRange<ScalarRangeSteps>(marks_, seed, album_size(), range);
   }
 
  private:
+  template <typename Tally>
+  void MakeRunsFor(Tally& tally) {
+    MakeRunsOfAlbum(
+        tally, album_size(), pack_size(), *stream_,
+        StreamFills{FillStreamPacks, FillStreamStates},
+        [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
+  }
+
   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
     if (album_size <= 64) return DrawsToCompleteSmall(seed, album_size);
     marks_.Clear(album_size);

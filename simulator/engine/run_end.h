@@ -9,7 +9,6 @@
 #include "simulator/engine/collection_engine.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/run_tally.h"
-#include "simulator/engine/state_window.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -36,32 +35,14 @@ constexpr RunEnd EndOfRun(uint32_t run_start_seed, uint64_t completing_draw,
 // Makes runs one after the other for `walk`. `draws_to_complete(seed)` walks
 // one run from the state `seed` and returns the number of draws up to and
 // including the one that completed the album.
-template <typename DrawsToComplete>
-void WalkRunByRun(RunTally& walk, uint32_t pack_size,
+template <typename Tally, typename DrawsToComplete>
+void WalkRunByRun(Tally& walk, uint32_t pack_size,
                   DrawsToComplete draws_to_complete) {
   RunEnd end;
   do {
     const uint32_t seed = walk.seed();
     end = EndOfRun(seed, draws_to_complete(seed), pack_size);
   } while (walk.Take(end.packs, end.seed_after));
-}
-
-// The draws of one run from the state `seed` up to and including the one
-// that drew the last picture of `range`, marked one at a time in `marks`.
-template <typename Marks>
-uint64_t DrawsToCompleteRangeOneByOne(Marks& marks, uint32_t seed,
-                                      uint32_t album_size, PictureRange range) {
-  marks.ClearRange(range.first, range.last);
-  uint32_t missing = range.last - range.first;
-  if (missing == 0) return 0;
-  // The draws of the range are picked by their states, before scaling.
-  const StateWindow window = StatesOfRange(album_size, range);
-  for (uint64_t draws = 1;; ++draws) {
-    seed = NextRandomSeed(seed);
-    if (!window.Holds(seed)) continue;
-    missing -= marks.Mark(ScaleSeed(seed, album_size));
-    if (missing == 0) return draws;
-  }
 }
 
 }  // namespace sammelbilder

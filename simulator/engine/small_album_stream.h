@@ -5,22 +5,22 @@
 // scan takes the packs out of the run's missing pictures, ending a run at
 // the pack that leaves none and starting the next one at the pack after it.
 // A run thus costs no fresh jump-ahead, no fresh vector states and no branch
-// that depends on the draws; only handing the run to the walk is per run.
+// that depends on the draws; only handing the run to the tally is per run.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "simulator/engine/pack_statistics.h"
+#include "simulator/engine/run_end.h"
 #include "simulator/engine/run_plan.h"
 #include "simulator/engine/run_tally.h"
+#include "simulator/engine/window_runs.h"
 
 namespace sammelbilder {
 
@@ -93,105 +93,6 @@ inline uint64_t FlagBits(const uint8_t* flags, uint32_t count) {
   return count == 64 ? bits : bits & ((uint64_t{1} << count) - 1);
 }
 
-// The statistics of the runs that end at the set bits of `ends` (at least
-// one), the packs of a window counted from the window's first, the first of
-// them starting at pack `run_start` (before the window if negative). The
-// minimum and the maximum are kept without a branch: which run is the
-// shortest is random.
-// (Counted in the loop: a portable build has no popcount instruction.)
-inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
-  PackStatistics runs;
-  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
-  int64_t shortest = std::numeric_limits<int64_t>::max();
-  int64_t longest = 0;
-  for (; ends != 0; ends &= ends - 1) {
-    ++runs.run_count;
-    const int64_t next_start = std::countr_zero(ends) + 1;
-    const int64_t packs = next_start - run_start;
-    shortest = std::min(shortest, packs);
-    longest = std::max(longest, packs);
-    run_start = next_start;
-  }
-  runs.min_packs = shortest;
-  runs.max_packs = longest;
-  return runs;
-}
-
-// Hands the runs ending at the set bits of `ends` in the window of packs
-// from `first` to `walk`, all at once where the walk allows it, else one by
-// one; moves `run_start` to the pack after the last run taken. Returns
-// whether the walk wants more runs.
-// The set bits of a word, inline: a portable build has no popcount
-// instruction, and the library's function costs a call per window.
-inline uint64_t CountBits(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555;
-  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return (bits * 0x0101010101010101) >> 56;
-}
-
-// Whether `bits` holds `length` (1 to 63) consecutive set bits: after k
-// doublings bit i stands for bits i to i + 2^k - 1, and one more shift by
-// less than that covers the rest.
-inline bool HasSetStretch(uint64_t bits, int64_t length) {
-  int64_t covered = 1;
-  for (; covered * 2 <= length; covered *= 2) bits &= bits >> covered;
-  if (covered < length) bits &= bits >> (length - covered);
-  return bits != 0;
-}
-
-// Whether a run between two of the ends (set bits) of a window is longer
-// than `longest` packs: whether `longest` packs in a row between two ends
-// end none.
-inline bool RunBetweenLongerThan(uint64_t ends, int64_t longest) {
-  if (longest >= 63) return false;  // no two ends of a window are further apart
-  const uint64_t lowest = ends & (~ends + 1);
-  const uint64_t highest = uint64_t{1} << (63 - std::countl_zero(ends));
-  const uint64_t between = ~ends & (highest - 1) & ~(lowest | (lowest - 1));
-  return HasSetStretch(between, longest);
-}
-
-// The statistics of the runs of a window as they change those of `seen`
-// (runs taken before, at least one): once `seen` holds a run of the fewest
-// packs a run can take, and no run between two ends of the window is longer
-// than its longest, only the window's first run, which began before its
-// first end, can be new in minimum or maximum. Else every run is looked at.
-inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
-                                 const PackStatistics& seen,
-                                 int64_t fewest_packs) {
-  if (seen.run_count == 0 || seen.min_packs > fewest_packs ||
-      RunBetweenLongerThan(ends, seen.max_packs)) [[unlikely]]
-    return RunsEndingAt(ends, run_start);
-  const int64_t first_run = std::countr_zero(ends) + 1 - run_start;
-  PackStatistics runs;
-  runs.min_packs = std::min(seen.min_packs, first_run);
-  runs.max_packs = std::max(seen.max_packs, first_run);
-  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
-  runs.run_count = CountBits(ends);
-  return runs;
-}
-
-// `fewest_packs` is the fewest packs a run can take.
-inline bool TakeWindow(RunTally& walk, uint64_t ends, uint32_t first,
-                       const uint32_t* pack_states, int64_t& run_start,
-                       int64_t fewest_packs) {
-  if (ends == 0) return true;
-  const PackStatistics batch =
-      WindowRuns(ends, run_start - first, walk.unmarked(), fewest_packs);
-  if (walk.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
-    run_start += batch.total_packs;
-    walk.TakeBatch(batch, pack_states[run_start - 1]);
-    return true;
-  }
-  for (; ends != 0; ends &= ends - 1) {
-    const uint32_t end_pack = first + std::countr_zero(ends);
-    if (!walk.Take(end_pack + 1 - run_start, pack_states[end_pack]))
-      return false;
-    run_start = end_pack + 1;
-  }
-  return true;
-}
-
 // The top bit of each of 64 states, for an album of two pictures the
 // picture each draws, as the bits of one word.
 inline uint64_t TopBits(const uint32_t* states) {
@@ -210,90 +111,127 @@ inline uint64_t TopBits(const uint32_t* states) {
   return bits;
 }
 
-// The draws that end a run of an album of two pictures with one draw a
-// pack, among 64 draws whose pictures are the bits of `pictures`. A run
-// ends at the first draw that differs from the run's first one, which is
-// the first change of picture after the run's first draw. So the run ends
-// are the changes of picture taken greedily, each at least two draws after
-// the one before; in a stretch of changes on consecutive draws that is
-// every other one from the stretch's first on, whose parity tells which.
-// `before` is the picture of the draw before the first; `ends_before`
-// whether that draw ended a run (the first draw then starts one and cannot
-// end it).
-inline uint64_t TwoPictureRunEnds(uint64_t pictures, uint64_t before,
-                                  bool ends_before) {
-  constexpr uint64_t kEven = 0x5555555555555555;
-  uint64_t changes = pictures ^ (pictures << 1 | before);
-  if (ends_before) changes &= ~uint64_t{1};
-  const uint64_t stretch_starts = changes & ~(changes << 1);
-  // Adding its first bit clears a stretch: what is cleared is the stretches
-  // that start at an even draw.
-  const uint64_t even_stretches =
-      changes & ~(changes + (stretch_starts & kEven));
-  return (even_stretches & kEven) | (changes & ~even_stretches & ~kEven);
-}
+// What a path fills a block with. `packs(seed, album_size, pack_size,
+// pack_count, block)` fills block.pack_states and block.pack_kept for the
+// `pack_count` packs after `seed`; `states(seed, count, states)` fills the
+// states of the `count` draws after `seed` alone. Both may fill up to
+// DrawBlock::kSlack more.
+template <typename FillPacks, typename FillStates>
+struct StreamFills {
+  FillPacks packs;
+  FillStates states;
+};
+template <typename FillPacks, typename FillStates>
+StreamFills(FillPacks, FillStates) -> StreamFills<FillPacks, FillStates>;
 
-// Makes runs for `walk` of an album of two pictures with one draw a pack:
-// the run ends of 64 draws at a time are found from their pictures alone.
+// The run ends of a block of packs, from the packs' masks: the scan of
+// FindRunEnds, then the flags of one window at a time as a word.
 template <typename FillPacks>
-void WalkTwoPictureDraws(RunTally& walk, DrawBlock& block,
-                         FillPacks fill_packs) {
-  constexpr uint32_t kCount = DrawBlock::kDraws;
-  RunTally runs = walk;  // a copy, so that its counters stay in registers
-  uint32_t seed = runs.seed();
-  uint64_t before = 0;
-  bool ends_before = true;  // the walk starts a run at its first draw
-  int64_t run_start = 0;
-  for (bool more = true; more;) {
-    fill_packs(seed, 2, 1, kCount, block);
-    for (uint32_t first = 0; more && first < kCount; first += 64) {
-      const uint64_t pictures = TopBits(block.pack_states + first);
-      const uint64_t ends = TwoPictureRunEnds(pictures, before, ends_before);
-      before = pictures >> 63;
-      ends_before = ends >> 63;
-      more = TakeWindow(runs, ends, first, block.pack_states, run_start, 2);
-    }
-    run_start -= kCount;
-    seed = block.pack_states[kCount - 1];
+class PackMaskRunEnds {
+ public:
+  PackMaskRunEnds(FillPacks fill, uint32_t album_size, uint32_t pack_size)
+      : fill_(fill),
+        album_size_(album_size),
+        pack_size_(pack_size),
+        pack_count_(DrawBlock::kDraws / pack_size),
+        album_(~uint64_t{0} >> (64 - album_size)),
+        missing_(album_) {}
+
+  uint32_t pack_count() const { return pack_count_; }
+  int64_t fewest_packs() const {
+    return (album_size_ + pack_size_ - 1) / pack_size_;
   }
-  walk = runs;
-}
 
-// Makes runs for `walk` of an album of 1 to 64 pictures with packs of 1 to
-// kStreamedPackLimit draws. `fill_packs(seed, album_size, pack_size,
-// pack_count, block)` fills the pack arrays of `block` for the `pack_count`
-// packs after `seed` (it may fill up to DrawBlock::kSlack more); for an
-// album of two pictures with one draw a pack only the states are read, and
-// it may leave the masks unfilled.
-template <typename FillPacks>
-void WalkSmallAlbumStream(RunTally& walk, uint32_t album_size,
-                          uint32_t pack_size, DrawBlock& block,
-                          FillPacks fill_packs) {
-  if (album_size == 2 && pack_size == 1)
-    return WalkTwoPictureDraws(walk, block, fill_packs);
-  const uint64_t album = ~uint64_t{0} >> (64 - album_size);
-  const uint32_t pack_count = DrawBlock::kDraws / pack_size;
-  const int64_t fewest_packs = (album_size + pack_size - 1) / pack_size;
-  // Walked on a copy, so that the walk's counters stay in registers: the
-  // stores to the block could otherwise be to the walk's fields.
-  RunTally runs = walk;
+  void FillBlock(uint32_t seed, DrawBlock& block) {
+    fill_(seed, album_size_, pack_size_, pack_count_, block);
+    FindRunEnds(block.pack_kept, pack_count_, album_, missing_,
+                block.run_end_flags);
+  }
+
+  uint64_t WindowEnds(const DrawBlock& block, uint32_t first) {
+    return FlagBits(block.run_end_flags + first,
+                    std::min(64u, pack_count_ - first));
+  }
+
+ private:
+  FillPacks fill_;
+  uint32_t album_size_, pack_size_, pack_count_;
+  uint64_t album_;
+  uint64_t missing_;  // the pictures the run under way still lacks
+};
+
+// The run ends of an album of two pictures with one draw a pack, from the
+// states alone (TwoPictureRunEnds), one window of 64 draws after the other.
+template <typename FillStates>
+class TwoPictureDrawRunEnds {
+ public:
+  explicit TwoPictureDrawRunEnds(FillStates fill) : fill_(fill) {}
+
+  static constexpr uint32_t pack_count() { return DrawBlock::kDraws; }
+  static constexpr int64_t fewest_packs() { return 2; }
+
+  void FillBlock(uint32_t seed, DrawBlock& block) {
+    fill_(seed, DrawBlock::kDraws, block.pack_states);
+  }
+
+  uint64_t WindowEnds(const DrawBlock& block, uint32_t first) {
+    const uint64_t pictures = TopBits(block.pack_states + first);
+    const uint64_t ends = TwoPictureRunEnds(pictures, before_, ends_before_);
+    before_ = pictures >> 63;
+    ends_before_ = ends >> 63;
+    return ends;
+  }
+
+ private:
+  FillStates fill_;
+  uint64_t before_ = 0;      // the picture of the window's last draw
+  bool ends_before_ = true;  // the first draw starts a run
+};
+
+// Makes runs for `tally`, block after block, with `find_ends`: its
+// FillBlock(seed, block) fills the block of the pack_count() packs after
+// `seed`, and WindowEnds(block, first), called for the windows of 64 packs
+// in order, gives the packs of a window that end a run.
+template <typename Tally, typename FindEnds>
+void WalkStream(Tally& tally, DrawBlock& block, FindEnds find_ends) {
+  const uint32_t pack_count = find_ends.pack_count();
+  const int64_t fewest_packs = find_ends.fewest_packs();
+  // Walked on a copy, so that the tally's counters stay in registers: the
+  // stores to the block could otherwise be to the tally's fields.
+  Tally runs = tally;
   uint32_t seed = runs.seed();
-  uint64_t missing = album;
   // The first pack of the run under way, counted from the block's first.
   int64_t run_start = 0;
   for (bool more = true; more;) {
-    fill_packs(seed, album_size, pack_size, pack_count, block);
-    FindRunEnds(block.pack_kept, pack_count, album, missing,
-                block.run_end_flags);
+    find_ends.FillBlock(seed, block);
     for (uint32_t first = 0; more && first < pack_count; first += 64)
-      more = TakeWindow(runs,
-                        FlagBits(block.run_end_flags + first,
-                                 std::min(64u, pack_count - first)),
-                        first, block.pack_states, run_start, fewest_packs);
+      more = TakeWindow(runs, find_ends.WindowEnds(block, first), first,
+                        block.pack_states, run_start, fewest_packs);
     run_start -= pack_count;
     seed = block.pack_states[pack_count - 1];
   }
-  walk = runs;
+  tally = runs;
+}
+
+// Makes runs for `tally` of an album of `album_size` pictures (at least 2)
+// with packs of `pack_size` draws, in the way ChooseRunMaker picks: from
+// blocks that `fills` fills, or run by run, `draws_to_complete(seed)`
+// walking each.
+template <typename Tally, typename FillPacks, typename FillStates,
+          typename DrawsToComplete>
+void MakeRunsOfAlbum(Tally& tally, uint32_t album_size, uint32_t pack_size,
+                     DrawBlock& block, StreamFills<FillPacks, FillStates> fills,
+                     DrawsToComplete draws_to_complete) {
+  switch (ChooseRunMaker(album_size, pack_size)) {
+    case RunMaker::kTwoPictureDraws:
+      return WalkStream(tally, block, TwoPictureDrawRunEnds(fills.states));
+    case RunMaker::kSmallAlbumStream:
+      return WalkStream(tally, block,
+                        PackMaskRunEnds(fills.packs, album_size, pack_size));
+    case RunMaker::kRunByRun:
+      break;
+  }
+  WalkRunByRun(tally, pack_size, draws_to_complete);
 }
 
 }  // namespace sammelbilder

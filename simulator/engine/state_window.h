@@ -53,38 +53,4 @@ inline uint32_t DrawOfHit(uint32_t seed, uint32_t count, StateWindow window,
   return 0;  // fewer hits than that: not reached by a correct caller
 }
 
-// Marks the pictures of the `count` hit states, in draw order, and takes the
-// new ones from `missing` (of a range of `width` pictures). Returns the
-// 0-based index of the hit that made `missing` 0, or `count` if none did.
-template <typename Marks>
-uint32_t MarkHitStates(Marks& marks, const uint32_t* states, uint32_t count,
-                       uint32_t album_size, uint32_t width, uint32_t& missing) {
-  if (2 * uint64_t{missing} < width) {
-    // Most pictures are marked: a mark is only read unless it is new, so
-    // that its cache line stays clean and is not written back.
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t picture = ScaleSeed(states[i], album_size);
-      if (marks.Marked(picture)) continue;
-      marks.Mark(picture);
-      if (--missing == 0) return i;
-    }
-    return count;
-  }
-  if (count < missing) {
-    // Too few to complete the range: only the number of new ones counts,
-    // so the loop has no exit to predict.
-    uint32_t fresh = 0;
-#pragma GCC unroll 4
-    for (uint32_t i = 0; i < count; ++i)
-      fresh += marks.Mark(ScaleSeed(states[i], album_size));
-    missing -= fresh;
-    return count;
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    missing -= marks.Mark(ScaleSeed(states[i], album_size));
-    if (missing == 0) return i;
-  }
-  return count;
-}
-
 }  // namespace sammelbilder
