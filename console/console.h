@@ -22,6 +22,7 @@ class Console {
   void WriteLineEnd() { output_.WriteLineEnd(); }
   void FlushOutput() { output_.FlushOutput(); }
   void WritePendingOutput() { output_.WritePendingOutput(); }
+  uint32_t OutputCodePage() { return output_.OpenedCodePage(); }
 
   int32_t ReadInteger() { return input_.ReadInteger(); }
   void SkipLine() { input_.SkipLine(); }

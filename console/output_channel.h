@@ -27,6 +27,10 @@ class OutputChannel {
   // Writes the pending bytes whatever the device is.
   void WritePendingOutput();
 
+  // The code page of what is written, the channel opened first; 0 when
+  // standard output is missing (recorded as a write would record it).
+  uint32_t OpenedCodePage() { return EnsureOpen() ? code_page_ : 0; }
+
   bool is_open() const { return open_; }
   uint32_t code_page() const { return code_page_; }
   size_t pending_bytes() const { return pending_; }

@@ -3,9 +3,11 @@
 // the system error numbers that the messages know.
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +193,29 @@ class PosixPlatform final : public Platform {
   }
 
   bool StandardErrorIsTerminal() override { return isatty(STDERR_FILENO); }
+
+  unsigned StandardOutputColumns() override {
+    winsize size;
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+      return 0;
+    return size.ws_col;
+  }
+
+  bool ConsoleClosesWithProgram() override { return false; }
+
+  IOCode CreateFileForWriting(std::u16string_view path,
+                              DeviceHandle& handle) override {
+    const std::string name = EncodeUtf8(path);
+    int fd;
+    do {
+      fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return IOCodeForErrno(errno);
+    handle = fd;
+    return io_code::kNone;
+  }
+
+  std::u16string_view TextFileLineEnd() override { return u"\n"; }
 };
 
 }  // namespace

@@ -226,6 +226,35 @@ class Win32Platform final : public Platform {
     return GetConsoleMode(AsHandle(StandardHandle(StandardStream::kError)),
                           &mode) != 0;
   }
+
+  unsigned StandardOutputColumns() override {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(
+            AsHandle(StandardHandle(StandardStream::kOutput)), &screen))
+      return 0;
+    return static_cast<unsigned>(screen.srWindow.Right - screen.srWindow.Left +
+                                 1);
+  }
+
+  // A console that has no other process attached was made for this one.
+  bool ConsoleClosesWithProgram() override {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+  }
+
+  IOCode CreateFileForWriting(std::u16string_view path,
+                              DeviceHandle& handle) override {
+    std::u16string name(path);
+    HANDLE file =
+        CreateFileW(AsWide(name), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+      return static_cast<IOCode>(GetLastError());
+    handle = reinterpret_cast<DeviceHandle>(file);
+    return io_code::kNone;
+  }
+
+  std::u16string_view TextFileLineEnd() override { return u"\r\n"; }
 };
 
 }  // namespace

@@ -106,6 +106,22 @@ class Platform {
   // Whether standard error is a terminal (a console on Windows), where a
   // progress line may be shown and erased again.
   virtual bool StandardErrorIsTerminal() = 0;
+
+  // The columns of the terminal (the console window on Windows) that
+  // standard output is; 0 when it is no terminal.
+  virtual unsigned StandardOutputColumns() = 0;
+  // Whether the console goes away with the program: on Windows, a console
+  // window made for this process alone, as a double click makes one. Never
+  // on POSIX, where the terminal belongs to whoever started the program.
+  virtual bool ConsoleClosesWithProgram() = 0;
+
+  // Creates the file at `path`, or empties it, for WriteDevice and
+  // CloseHandle; returns the I/O code of a failure.
+  virtual IOCode CreateFileForWriting(std::u16string_view path,
+                                      DeviceHandle& handle) = 0;
+  // The line end of text files on this system: LF on POSIX, CR LF on
+  // Windows.
+  virtual std::u16string_view TextFileLineEnd() = 0;
 };
 
 // The implementation for the operating system this program was built for.

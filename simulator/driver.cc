@@ -9,36 +9,16 @@
 #include "console/integer_syntax.h"
 #include "simulator/collection.h"
 #include "simulator/last_resort_report.h"
+#include "simulator/number_prompts.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
 namespace {
 
-struct Inputs {
-  int32_t album_size = 0;
-  int32_t pack_size = 0;
-  int32_t run_count = 0;
-};
-
-int32_t AskForNumber(Console& console, std::u16string_view prompt) {
-  console.WriteText(prompt);
-  console.FlushOutput();
-  console.CheckIO();
-  int32_t value = console.ReadInteger();
-  console.SkipLine();  // also after a failed read, before it is raised
-  console.CheckIO();
-  return value;
-}
-
-Inputs ObtainInputs(Console& console,
-                    const std::vector<std::u16string>& arguments) {
-  Inputs inputs;
-  if (arguments.size() <= 1) {
-    inputs.album_size = AskForNumber(console, u"Bilder pro Album: ");
-    inputs.pack_size = AskForNumber(console, u"Bilder pro Packung: ");
-    inputs.run_count = AskForNumber(console, u"anzahl der Simulationen: ");
-    return inputs;
-  }
+SimulationNumbers ObtainInputs(Console& console,
+                               const std::vector<std::u16string>& arguments) {
+  if (arguments.size() <= 1) return AskForSimulationNumbers(console);
+  SimulationNumbers inputs;
   inputs.album_size = TextToInteger(arguments[0]);
   inputs.pack_size = TextToInteger(arguments[1]);
   if (arguments.size() != 3) Raise(ArgumentCountError());
@@ -60,7 +40,7 @@ void WriteErrorReport(Console& console, std::u16string_view class_name,
 void RunErrorScope(Platform& platform, Console& console, int argc,
                    char** argv) {
   try {
-    Inputs inputs =
+    SimulationNumbers inputs =
         ObtainInputs(console, platform.CommandLineArguments(argc, argv));
     RandomSource random;
     // Every processor the process may use; the report is the same for any

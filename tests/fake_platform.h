@@ -73,7 +73,12 @@ class FakePlatform : public Platform {
     return {next.bytes.size(), next.error};
   }
 
-  IOCode WriteDevice(DeviceHandle, const uint8_t* bytes, size_t size) override {
+  IOCode WriteDevice(DeviceHandle handle, const uint8_t* bytes,
+                     size_t size) override {
+    if (handle == kFileHandle) {
+      file_contents.append(reinterpret_cast<const char*>(bytes), size);
+      return io_code::kNone;
+    }
     if (write_error != io_code::kNone) return write_error;
     writes.emplace_back(reinterpret_cast<const char*>(bytes), size);
     return io_code::kNone;
@@ -110,6 +115,23 @@ class FakePlatform : public Platform {
   }
   unsigned UsableProcessorCount() override { return usable_processors; }
   bool StandardErrorIsTerminal() override { return error_is_terminal; }
+  unsigned StandardOutputColumns() override { return output_columns; }
+  bool ConsoleClosesWithProgram() override { return console_closes; }
+  IOCode CreateFileForWriting(std::u16string_view path,
+                              DeviceHandle& handle) override {
+    if (file_error != io_code::kNone) return file_error;
+    created_file = std::u16string(path);
+    handle = kFileHandle;
+    return io_code::kNone;
+  }
+  std::u16string_view TextFileLineEnd() override { return u"\n"; }
+
+  static constexpr DeviceHandle kFileHandle = 100;
+  unsigned output_columns = 0;
+  bool console_closes = false;
+  IOCode file_error = io_code::kNone;
+  std::u16string created_file;
+  std::string file_contents;  // what was written to the created file
   unsigned usable_processors = 1;
   bool error_is_terminal = false;
   std::string standard_error;

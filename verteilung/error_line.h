@@ -1,0 +1,14 @@
+// One line on standard error, in the code page that standard output would
+// have on the same device: the console's on a console, the system's in a
+// file or a pipe.
+#pragma once
+
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace sammelbilder {
+
+void WriteErrorLine(Platform& platform, std::u16string_view text);
+
+}  // namespace sammelbilder
