@@ -43,8 +43,9 @@ class FakePlatform : public Platform {
     return all;
   }
 
+  std::vector<std::u16string> arguments;  // the command line's
   std::vector<std::u16string> CommandLineArguments(int, char**) override {
-    return {};
+    return arguments;
   }
   DeviceHandle StandardHandle(StandardStream stream) override {
     return static_cast<DeviceHandle>(stream);
