@@ -5,8 +5,10 @@
 include(GNUInstallDirs)
 
 set(package_build_dir ${PROJECT_BINARY_DIR}/packaging)
-configure_file(${packaging_dir}/sammelbilder.1.in
-               ${package_build_dir}/sammelbilder.1 @ONLY)
+foreach(page sammelbilder sammelbilder-verteilung)
+  configure_file(${packaging_dir}/${page}.1.in ${package_build_dir}/${page}.1
+                 @ONLY)
+endforeach()
 configure_file(${packaging_dir}/changelog ${package_build_dir}/changelog
                COPYONLY)
 
@@ -21,7 +23,7 @@ endif()
 # Manual pages and changelogs are installed gzip-compressed, as Debian
 # wants; -n keeps names and times out of the files, so they are reproducible.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-foreach(file sammelbilder.1 changelog)
+foreach(file sammelbilder.1 sammelbilder-verteilung.1 changelog)
   add_custom_command(
     OUTPUT ${package_build_dir}/${file}.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -k -f ${file}
@@ -31,13 +33,16 @@ foreach(file sammelbilder.1 changelog)
 endforeach()
 add_custom_target(compressed_documents ALL
   DEPENDS ${package_build_dir}/sammelbilder.1.gz
+          ${package_build_dir}/sammelbilder-verteilung.1.gz
           ${package_build_dir}/changelog.gz)
 # Installing takes them with the program, so building the program alone
 # must make them too.
 add_dependencies(sammelbilder compressed_documents)
 
-install(TARGETS sammelbilder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS sammelbilder sammelbilder-verteilung
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${package_build_dir}/sammelbilder.1.gz
+              ${package_build_dir}/sammelbilder-verteilung.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${packaging_dir}/copyright
               ${package_build_dir}/changelog.gz
@@ -55,7 +60,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "many times over, and reports the smallest, the largest and the average\n"
     "number of packs that a filling needed. The pictures are drawn from a\n"
     "fixed pseudo-random sequence, so the same three numbers always give the\n"
-    "same report.")
+    "same report. sammelbilder-verteilung makes the same runs and shows\n"
+    "their whole distribution: quantiles, the textbook expectation, a\n"
+    "histogram, a CSV table and an SVG picture.")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,18 +1,26 @@
-# sammelbilder.exe with a version resource, and the zip that hands it out:
-# the program and a short German guide, side by side.
+# sammelbilder.exe and sammelbilder-verteilung.exe with version resources,
+# and the zip that hands them out: the programs and a short German guide.
 
 enable_language(RC)
 set(package_build_dir ${PROJECT_BINARY_DIR}/packaging)
-configure_file(${packaging_dir}/sammelbilder.rc.in
-               ${package_build_dir}/sammelbilder.rc @ONLY)
-target_sources(sammelbilder PRIVATE ${package_build_dir}/sammelbilder.rc)
+set(descriptions
+  "sammelbilder|Sammelbilder: Packungen bis zum vollen Album"
+  "sammelbilder-verteilung|Sammelbilder: Verteilung der Packungen bis zum vollen Album")
+foreach(entry IN LISTS descriptions)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 rc_program)
+  list(GET entry 1 rc_description)
+  configure_file(${packaging_dir}/sammelbilder.rc.in
+                 ${package_build_dir}/${rc_program}.rc @ONLY)
+  target_sources(${rc_program} PRIVATE ${package_build_dir}/${rc_program}.rc)
+endforeach()
 
 # Windows editors expect CR LF; the byte order mark in the source tells
 # them that the text is UTF-8.
 configure_file(${packaging_dir}/LIESMICH.txt.in
                ${package_build_dir}/LIESMICH.txt @ONLY NEWLINE_STYLE CRLF)
 
-install(TARGETS sammelbilder RUNTIME DESTINATION .)
+install(TARGETS sammelbilder sammelbilder-verteilung RUNTIME DESTINATION .)
 install(FILES ${package_build_dir}/LIESMICH.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

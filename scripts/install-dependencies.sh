@@ -14,7 +14,7 @@
 #            runtimes, and the timing tools of the benchmarks
 set -euo pipefail
 
-build=(cmake g++ make libgtest-dev libbenchmark-dev)
+build=(cmake g++ make libgtest-dev libbenchmark-dev librsvg2-bin python3)
 windows=(googletest g++-mingw-w64-x86-64-posix wine64 locales)
 rest=(dpkg-dev file lintian groff-base clang-14 libclang-rt-14-dev
       hyperfine time)

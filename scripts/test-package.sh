@@ -20,6 +20,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 installed_files=(bin/sammelbilder share/man/man1/sammelbilder.1.gz
+                 bin/sammelbilder-verteilung
+                 share/man/man1/sammelbilder-verteilung.1.gz
                  share/doc/sammelbilder/copyright
                  share/doc/sammelbilder/changelog.gz
                  share/doc/sammelbilder/README.md)
@@ -29,8 +31,10 @@ trap 'rm -rf "$unpacked" "$installed"' EXIT
 
 # The program alone, then `cmake --install`, as a user does from source:
 # the compressed documents installed with it must come along.
-rm -f "$build/packaging/sammelbilder.1.gz" "$build/packaging/changelog.gz"
-cmake --build --preset default -j "$jobs" --target sammelbilder
+rm -f "$build/packaging/sammelbilder.1.gz" \
+      "$build/packaging/sammelbilder-verteilung.1.gz" \
+      "$build/packaging/changelog.gz"
+cmake --build --preset default -j "$jobs" --target sammelbilder sammelbilder-verteilung
 cmake --install "$build" --prefix "$installed" >/dev/null ||
   fail "cmake --install after building the program alone failed"
 for file in "${installed_files[@]}"; do
@@ -38,9 +42,11 @@ for file in "${installed_files[@]}"; do
 done
 
 # groff -ww reports every warning it has, also on devices without umlauts.
-for device in utf8 ascii; do
-  warnings=$(groff -man -ww -T"$device" -z "$build/packaging/sammelbilder.1" 2>&1)
-  [ -z "$warnings" ] || fail "manual page, device $device: $warnings"
+for page in sammelbilder sammelbilder-verteilung; do
+  for device in utf8 ascii; do
+    warnings=$(groff -man -ww -T"$device" -z "$build/packaging/$page.1" 2>&1)
+    [ -z "$warnings" ] || fail "manual page $page, device $device: $warnings"
+  done
 done
 
 cpack --preset debian
@@ -69,4 +75,9 @@ echo | "$unpacked/usr/bin/sammelbilder" 640 5 100 >"$unpacked/actual" ||
   fail "the packaged program ended with exit code $?"
 cmp "$unpacked/expected" "$unpacked/actual" ||
   fail "the packaged program printed: $(cat -A "$unpacked/actual")"
+"$unpacked/usr/bin/sammelbilder-verteilung" 640 5 100 >"$unpacked/distribution" ||
+  fail "the packaged sammelbilder-verteilung ended with exit code $?"
+head -c "$(stat -c %s "$unpacked/expected")" "$unpacked/distribution" |
+  cmp - "$unpacked/expected" ||
+  fail "the packaged sammelbilder-verteilung printed another report"
 echo "test-package: $package checked"

@@ -58,6 +58,8 @@ rm -rf "$unzipped" && mkdir -p "$unzipped"
 (cd "$unzipped" && cmake -E tar xf "$build/sammelbilder-Windows.zip")
 handed_out=$unzipped/sammelbilder-Windows
 [ -f "$handed_out/LIESMICH.txt" ] || { echo "zip: no LIESMICH.txt" >&2; exit 1; }
+[ -f "$handed_out/sammelbilder-verteilung.exe" ] ||
+  { echo "zip: no sammelbilder-verteilung.exe" >&2; exit 1; }
 # Resource type 0x10 is the version resource.
 headers=$(x86_64-w64-mingw32-objdump -p "$handed_out/sammelbilder.exe")
 grep -Eq '^[0-9a-f]+   Entry: ID: 0x000010,' <<<"$headers" ||
@@ -69,6 +71,12 @@ printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Pac
   >"$unzipped/expected"
 printf '\r\n' | "$wine" "$handed_out/sammelbilder.exe" 640 5 100 >"$unzipped/actual"
 cmp "$unzipped/expected" "$unzipped/actual"
+# sammelbilder-verteilung.exe: the same report first, its CSV table and its
+# picture as their readers see them.
+"$wine" "$handed_out/sammelbilder-verteilung.exe" 640 5 100 </dev/null |
+  head -c "$(stat -c %s "$unzipped/expected")" | cmp - "$unzipped/expected"
+python3 "$root/tests/verteilung_files_test.py" --launcher "$wine" --windows \
+  --rsvg-convert "$(command -v rsvg-convert)" "$handed_out/sammelbilder-verteilung.exe"
 
 # The end-to-end tests drive the .exe from Linux, as they drive the Linux
 # program.
@@ -77,6 +85,7 @@ if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
 fi
 cmake --build --preset default -j "$jobs" --target end_to_end_tests
 SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
+SAMMELBILDER_VERTEILUNG_PROGRAM=$build/verteilung/sammelbilder-verteilung.exe \
 SAMMELBILDER_LAUNCHER=$wine \
 SAMMELBILDER_TARGET=windows \
   "$root/build/default/tests/end_to_end_tests" </dev/null
@@ -85,6 +94,7 @@ SAMMELBILDER_TARGET=windows \
 for path in portable avx2 avx512; do
   SAMMELBILDER_ENGINE=$path \
   SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
+SAMMELBILDER_VERTEILUNG_PROGRAM=$build/verteilung/sammelbilder-verteilung.exe \
   SAMMELBILDER_LAUNCHER=$wine \
   SAMMELBILDER_TARGET=windows \
     "$root/build/default/tests/end_to_end_tests" \

@@ -323,9 +323,13 @@ bool WaitForText(int master, std::string& screen, const std::string& expect) {
 
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       const std::vector<Exchange>& dialogue,
-                      bool error_on_terminal) {
+                      bool error_on_terminal, const TerminalShape& shape) {
   int master, slave;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+  winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = shape.columns;
+  if (openpty(&master, &slave, nullptr, nullptr,
+              shape.columns != 0 ? &size : nullptr) != 0)
     throw std::runtime_error("openpty failed");
   termios mode;
   tcgetattr(slave, &mode);
@@ -346,6 +350,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   }
   Invocation invocation;
   invocation.arguments = arguments;
+  invocation.program = shape.program;
   pid_t pid = Spawn(CommandLine(invocation), actions, nullptr);
   close(slave);
 
@@ -356,6 +361,11 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
       break;
     }
     (void)!write(master, step.answer.data(), step.answer.size());
+  }
+  if (shape.read_to_end) {
+    char chunk[256];
+    for (ssize_t count; (count = read(master, chunk, sizeof chunk)) > 0;)
+      outcome.output.append(chunk, count);  // ends in EIO once it has gone
   }
   int status = 0;
   waitpid(pid, &status, 0);

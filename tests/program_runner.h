@@ -70,9 +70,18 @@ struct Exchange {
 // standard error, when `error_on_terminal`) and goes through the dialogue;
 // the outcome holds everything the terminal showed. A step whose text never
 // appears ends the dialogue early.
+// A terminal of `columns` columns when not 0; `program` as in Invocation.
+// When `read_to_end`, everything the program shows after the dialogue is
+// read as well, up to its end.
+struct TerminalShape {
+  unsigned short columns = 0;
+  std::string program = "";
+  bool read_to_end = false;
+};
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       const std::vector<Exchange>& dialogue,
-                      bool error_on_terminal = false);
+                      bool error_on_terminal = false,
+                      const TerminalShape& shape = {});
 
 // The file of the program under test (SAMMELBILDER_PROGRAM).
 std::string ProgramUnderTest();

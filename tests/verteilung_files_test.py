@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The files of sammelbilder-verteilung as their readers see them.
+
+The CSV table is read back by Python's csv module and must hold every run;
+the SVG picture is drawn by a real renderer (rsvg-convert) and looked at as
+pixels: its size, and bar pixels where the largest class should stand.
+
+    verteilung_files_test.py [--launcher WINE] [--windows] --rsvg-convert PATH PROGRAM
+"""
+import argparse
+import csv
+import io
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+# The picture's layout (verteilung/svg_picture.h).
+WIDTH, HEIGHT = 800, 500
+PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 780, 80, 420
+BAR = (0x3B, 0x6E, 0xA5)
+MOST_CLASSES = 40
+ALBUM, PACK, RUNS = "640", "5", "2000"
+
+
+def run(command, args):
+    done = subprocess.run(command + args, stdin=subprocess.DEVNULL,
+                          capture_output=True, check=False)
+    if done.returncode != 0:
+        sys.exit(f"{args}: exit code {done.returncode}: {done.stderr!r}")
+    return done.stdout
+
+
+def check_csv(command, windows):
+    raw = run(command, ["--csv", ALBUM, PACK, RUNS])
+    line_end = b"\r\n" if windows else b"\n"
+    if not raw.endswith(line_end) or (not windows and b"\r" in raw):
+        sys.exit(f"CSV lines do not end in {line_end!r}")
+    text = raw.decode("cp1252" if windows else "utf-8")
+    rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
+    if rows[0] != ["Packungen", "Läufe"]:
+        sys.exit(f"CSV header {rows[0]}")
+    table = [(int(packs), int(count)) for packs, count in rows[1:]]
+    packs = [p for p, _ in table]
+    if packs != sorted(set(packs)) or any(c < 1 for _, c in table):
+        sys.exit("CSV pack counts are not ascending, or a count is not positive")
+    if sum(c for _, c in table) != int(RUNS):
+        sys.exit(f"CSV holds {sum(c for _, c in table)} runs, not {RUNS}")
+    report = run(command, [ALBUM, PACK, RUNS]).decode("cp1252" if windows else "utf-8")
+    lines = report.split("\r\n")
+    if lines[1] != f"Minimale Anzahl an Packungen: {packs[0]}" or \
+       lines[2] != f"Maximale Anzahl an Packungen: {packs[-1]}":
+        sys.exit(f"CSV range {packs[0]}..{packs[-1]} is not the report's: {lines[1:3]}")
+    return table
+
+
+def png_pixels(data):
+    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("no PNG")
+    at, idat = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    if depth != 8 or colour not in (2, 6):
+        sys.exit(f"PNG of depth {depth}, colour type {colour}")
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            corner = previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                best = min((abs(p - left), 0, left), (abs(p - up), 1, up),
+                           (abs(p - corner), 2, corner))[2]
+                line[x] = (line[x] + best) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def is_bar(pixel):
+    return all(abs(a - b) <= 12 for a, b in zip(pixel, BAR))
+
+
+def check_svg(command, rsvg, table, directory):
+    picture = os.path.join(directory, "bild.svg")
+    text = run(command, ["--svg", picture, ALBUM, PACK, RUNS])
+    if not text.startswith(b"Ergebnis:\r\n"):
+        sys.exit("no report beside the picture")
+    png = os.path.join(directory, "bild.png")
+    subprocess.run([rsvg, picture, "-o", png], check=True)
+    with open(png, "rb") as file:
+        width, height, rows = png_pixels(file.read())
+    if (width, height) != (WIDTH, HEIGHT):
+        sys.exit(f"picture of {width}x{height}")
+    low, high = table[0][0], table[-1][0]
+    class_width = -(-(high - low + 1) // MOST_CLASSES)
+    classes = -(-(high - low + 1) // class_width)
+    runs = [0] * classes
+    for packs, count in table:
+        runs[(packs - low) // class_width] += count
+    largest = runs.index(max(runs))
+    unit = (PLOT_RIGHT - PLOT_LEFT) / (classes * class_width)
+    left = PLOT_LEFT + largest * class_width * unit
+    right = left + class_width * unit
+    columns = range(int(left) + 2, int(right) - 1)
+    for y in (PLOT_TOP + 3, (PLOT_TOP + PLOT_BOTTOM) // 2, PLOT_BOTTOM - 3):
+        hits = sum(is_bar(rows[y][x]) for x in columns)
+        if hits * 2 < len(columns):
+            sys.exit(f"the largest class ({largest}) shows {hits} of "
+                     f"{len(columns)} bar pixels at height {y}")
+    # No bar reaches the top anywhere but in the largest class.
+    smallest = runs.index(min(runs))
+    x = int(PLOT_LEFT + (smallest + 0.5) * class_width * unit)
+    if is_bar(rows[PLOT_TOP + 3][x]):
+        sys.exit(f"the smallest class ({smallest}) reaches the top")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--launcher")
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--rsvg-convert", required=True)
+    parser.add_argument("program")
+    options = parser.parse_args()
+    command = ([options.launcher] if options.launcher else []) + [options.program]
+    table = check_csv(command, options.windows)
+    with tempfile.TemporaryDirectory() as directory:
+        check_svg(command, options.rsvg_convert, table, directory)
+    print("verteilung_files: CSV and picture checked")
+
+
+if __name__ == "__main__":
+    main()
