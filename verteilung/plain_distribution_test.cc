@@ -88,3 +88,41 @@ TEST(PlainWalkDistributionTest, PresentPicturesAcrossWordBoundaries) {
 
 }  // namespace
 }  // namespace sammelbilder
+
+namespace sammelbilder {
+namespace {
+
+// The engine's distribution, on every way it makes runs, is the plain
+// walk's: few runs and many (the chain), pack a power of two (laps that
+// repeat), a large album (picture ranges), threads 1, 2, 3 and 7, with and
+// without pictures there beforehand.
+TEST(SimulateDistributionTest, TheEnginesRunsAreThePlainWalks) {
+  struct Case {
+    uint32_t album, pack;
+    uint64_t runs;
+    uint32_t present;
+  } cases[] = {{640, 5, 300, 0},  {640, 5, 300, 600},    {10, 4, 5000, 0},
+               {10, 4, 5000, 3},  {2, 1, 3000, 0},       {97, 64, 200, 50},
+               {600000, 3, 2, 0}, {600000, 3, 2, 599000}};
+  for (const Case& c : cases) {
+    for (unsigned threads : {1u, 2u, 3u, 7u}) {
+      RandomSource engine_random, plain_random;
+      DistributionRequest request;
+      request.album_size = c.album;
+      request.pack_size = c.pack;
+      request.run_count = c.runs;
+      request.present = c.present;
+      request.thread_count = threads;
+      request.random = &engine_random;
+      const PackDistribution engine = SimulateDistribution(request);
+      request.random = &plain_random;
+      EXPECT_EQ(engine, PlainWalkDistribution(request))
+          << c.album << " " << c.pack << " " << c.runs << " " << c.present
+          << " on " << threads;
+      EXPECT_EQ(engine_random.seed(), plain_random.seed());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sammelbilder

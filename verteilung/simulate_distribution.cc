@@ -1,14 +1,20 @@
-// For now the distribution is collected by the plain walk; the engine's
-// ways through the runs (threads, the chain of runs, cycles of laps) take
-// its place once they collect distributions.
+// The distribution collected by the engine, on every way it makes its runs
+// (threads, the chain of runs with its laps and cycles, picture ranges).
 #include "verteilung/simulate_distribution.h"
 
-#include "verteilung/plain_distribution.h"
+#include "simulator/engine/distributed_simulation.h"
 
 namespace sammelbilder {
 
 PackDistribution SimulateDistribution(const DistributionRequest& request) {
-  return PlainWalkDistribution(request);
+  DistributedSimulation simulation;
+  simulation.album_size = request.album_size;
+  simulation.pack_size = request.pack_size;
+  simulation.run_count = request.run_count;
+  simulation.present = request.present;
+  simulation.thread_count = request.thread_count;
+  return SimulateDistributed(simulation, *request.random, request.runs_done)
+      .distribution;
 }
 
 }  // namespace sammelbilder
