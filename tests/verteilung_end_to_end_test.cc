@@ -17,9 +17,14 @@ using testing_support::Outcome;
 using testing_support::RunOnTerminal;
 using testing_support::RunProgram;
 
+// Without it the main program would run instead, and wait for Enter.
 std::string DistributionProgram() {
   const char* path = std::getenv("SAMMELBILDER_VERTEILUNG_PROGRAM");
-  return path != nullptr ? path : "";
+  if (path == nullptr || *path == '\0') {
+    ADD_FAILURE() << "SAMMELBILDER_VERTEILUNG_PROGRAM names no program";
+    return "/nonexistent/sammelbilder-verteilung";
+  }
+  return path;
 }
 
 Outcome RunDistribution(const std::vector<std::string>& arguments) {
