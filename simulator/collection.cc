@@ -42,7 +42,7 @@ std::unique_ptr<CollectionEngine> MakeEngine(const SimulationSetup& setup,
 std::unique_ptr<CollectionEngine> CreateEngine(const SimulationSetup& setup,
                                                int32_t album_size,
                                                int32_t pack_size) {
-  if (album_size < 0 || album_size > kLargestAlbum) Raise(RangeError());
+  CheckAlbumSize(album_size);
   if (album_size < 2) return nullptr;
   try {
     return MakeEngine(setup, static_cast<uint32_t>(album_size),
@@ -114,15 +114,15 @@ PackStatistics MakeRuns(std::unique_ptr<CollectionEngine>& engine,
                         RandomSource& random, int32_t album_size,
                         int32_t pack_size, int32_t run_count,
                         const SimulationSetup& setup) {
-  if (run_count <= 0) return {};
   const uint64_t runs = static_cast<uint64_t>(run_count);
-  if (album_size == 0) {
-    // A draw would have no picture to count.
-    if (pack_size >= 1) Raise(RangeError());
-    return OnePackRuns(runs, 0, random);
+  switch (ClassifyRuns(album_size, pack_size, run_count)) {
+    case RunsAsked::kNone:
+      return {};
+    case RunsAsked::kOnePackEach:
+      return OnePackRuns(runs, 0, random);
+    case RunsAsked::kDrawn:
+      break;
   }
-  // Packs that draw nothing would never complete the album.
-  if (pack_size <= 0) Raise(RangeError());
   if (album_size == 1)
     return OnePackRuns(runs, static_cast<uint32_t>(pack_size), random);
   std::atomic<uint64_t> runs_done{0};

@@ -10,12 +10,9 @@
 #include "console/platform.h"
 #include "simulator/engine/collection_engine.h"
 #include "simulator/random.h"
+#include "simulator/run_rules.h"
 
 namespace sammelbilder {
-
-// The largest album whose counters fit the limit on one array: 4 bytes per
-// picture plus an 8-byte header may not pass 2147483647 bytes.
-inline constexpr int32_t kLargestAlbum = 536870909;
 
 // How the runs are made; the report is the same for every setup.
 struct SimulationSetup {

@@ -1,7 +1,6 @@
 #include "simulator/run_rules.h"
 
 #include "console/errors.h"
-#include "simulator/collection.h"
 
 namespace sammelbilder {
 

@@ -7,6 +7,10 @@
 
 namespace sammelbilder {
 
+// The largest album whose counters fit the limit on one array: 4 bytes per
+// picture plus an 8-byte header may not pass 2147483647 bytes.
+inline constexpr int32_t kLargestAlbum = 536870909;
+
 // Raises ERangeError for a negative album and for one larger than
 // kLargestAlbum, also when no run is asked for.
 void CheckAlbumSize(int32_t album_size);
