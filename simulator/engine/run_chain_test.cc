@@ -112,7 +112,8 @@ PackStatistics RepeatedByHand(const PackStatistics& cycle, uint64_t count) {
           cycle.total_packs * static_cast<int64_t>(count),
           cycle.run_count * count};
 }
-DistributedRuns RepeatedByHand(const DistributedRuns& cycle, uint64_t count) {
+DistributedRuns RepeatedByHand(DistributedRuns cycle, uint64_t count) {
+  cycle.Settle();
   DistributedRuns repeated;
   static_cast<PackStatistics&>(repeated) =
       RepeatedByHand(static_cast<const PackStatistics&>(cycle), count);

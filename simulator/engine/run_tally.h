@@ -90,6 +90,7 @@ class BasicRunTally {
     marked_.Append(block_);
     runs_left_ -= block_.run_count;
     packs_left_ -= block_.total_packs;
+    SettleRuns(block_);
     marks_->push_back({marked_.run_count,
                        static_cast<uint64_t>(marked_.total_packs), seed_,
                        block_});
@@ -105,11 +106,18 @@ class BasicRunTally {
   Runs statistics() const {
     Runs all = marked_;
     all.Append(block_);
+    SettleRuns(all);
     return all;
   }
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
+  // Runs counted in place (DistributedRuns) are settled before they leave
+  // the tally.
+  static void SettleRuns(Runs& runs) {
+    if constexpr (requires { runs.Settle(); }) runs.Settle();
+  }
 
   uint32_t seed_;
   uint64_t runs_left_;  // counted from the last mark, as block_ is
