@@ -25,6 +25,12 @@ struct DistributedRuns : PackStatistics {
 
   void AddRun(int64_t packs) {
     PackStatistics::AddRun(packs);
+    CountInPlace(packs);
+  }
+
+  // Counts a run in the distribution alone, for runs whose statistics are
+  // added as a whole batch.
+  void CountInPlace(int64_t packs) {
     if (packs >= 0 && packs < kCountedInPlace) [[likely]] {
       if (short_runs_.empty()) short_runs_.resize(kCountedInPlace);
       ++short_runs_[packs];
@@ -50,8 +56,7 @@ struct DistributedRuns : PackStatistics {
   }
 
   // The runs of `count` repetitions of the settled runs of `cycle`.
-  friend DistributedRuns Repeated(const DistributedRuns& cycle,
-                                  uint64_t count);
+  friend DistributedRuns Repeated(const DistributedRuns& cycle, uint64_t count);
 
   friend bool operator==(const DistributedRuns& a, const DistributedRuns& b) {
     DistributedRuns settled_a = a, settled_b = b;

@@ -68,9 +68,7 @@ class BasicRunTally {
   // Whether `runs` more runs of `packs` packs in all can be taken at once by
   // TakeBatch: the tally wants every one of them and another after them, and
   // none of them ends at a run start to be marked.
-  // A tally that keeps every pack count takes each run by Take.
   bool TakesBatch(uint64_t runs, int64_t packs) const {
-    if constexpr (!std::is_same_v<Runs, PackStatistics>) return false;
     const uint64_t count = block_.run_count + runs;
     return count < runs_left_ && count < runs_to_next_mark_ &&
            block_.total_packs + packs < packs_left_;
@@ -81,6 +79,20 @@ class BasicRunTally {
   void TakeBatch(const PackStatistics& runs, uint32_t seed_after) requires
       std::is_same_v<Runs, PackStatistics> {
     block_.Append(runs);
+    seed_ = seed_after;
+  }
+
+  // TakeBatch for either kind of tally: a tally that keeps every pack count
+  // has `each_run(count)` call count(packs) once for every run of the batch.
+  template <typename EachRun>
+  void TakeBatch(const PackStatistics& runs, uint32_t seed_after,
+                 EachRun each_run) {
+    if constexpr (std::is_same_v<Runs, PackStatistics>) {
+      block_.Append(runs);
+    } else {
+      static_cast<PackStatistics&>(block_).Append(runs);
+      each_run([this](int64_t packs) { block_.CountInPlace(packs); });
+    }
     seed_ = seed_after;
   }
 

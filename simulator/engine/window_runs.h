@@ -38,6 +38,17 @@ inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
   return runs;
 }
 
+// Calls count(packs) for each run that ends at a set bit of `ends`, in the
+// packs of a window as for RunsEndingAt.
+template <typename Count>
+void EachRunEndingAt(uint64_t ends, int64_t run_start, Count count) {
+  for (; ends != 0; ends &= ends - 1) {
+    const int64_t next_start = std::countr_zero(ends) + 1;
+    count(next_start - run_start);
+    run_start = next_start;
+  }
+}
+
 // The set bits of a word, inline: a portable build has no popcount
 // instruction, and the library's function costs a call per window.
 inline uint64_t CountBits(uint64_t bits) {
@@ -91,22 +102,22 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
 // Hands the runs ending at the set bits of `ends` in the window of packs
 // from `first` to `tally`, all at once where the tally allows it, else one by
 // one; moves `run_start` to the pack after the last run taken. Returns
-// whether the tally wants more runs.
-// `fewest_packs` is the fewest packs a run can take. A tally that takes no
-// batch (one that keeps every pack count) gets every run by Take.
+// whether the tally wants more runs. `fewest_packs` is the fewest packs a
+// run can take.
 template <typename Tally>
 bool TakeWindow(Tally& tally, uint64_t ends, uint32_t first,
                 const uint32_t* pack_states, int64_t& run_start,
                 int64_t fewest_packs) {
   if (ends == 0) return true;
-  if constexpr (requires(PackStatistics runs) { tally.TakeBatch(runs, 0u); }) {
-    const PackStatistics batch =
-        WindowRuns(ends, run_start - first, tally.unmarked(), fewest_packs);
-    if (tally.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
-      run_start += batch.total_packs;
-      tally.TakeBatch(batch, pack_states[run_start - 1]);
-      return true;
-    }
+  const PackStatistics batch =
+      WindowRuns(ends, run_start - first, tally.unmarked(), fewest_packs);
+  if (tally.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
+    const int64_t window_start = run_start - first;
+    run_start += batch.total_packs;
+    tally.TakeBatch(batch, pack_states[run_start - 1], [&](auto count) {
+      EachRunEndingAt(ends, window_start, count);
+    });
+    return true;
   }
   for (; ends != 0; ends &= ends - 1) {
     const uint32_t end_pack = first + std::countr_zero(ends);
