@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "simulator/engine/coverage_test_support.h"
@@ -54,6 +56,20 @@ struct PieceCase {
 // the next period) and inside it, steps that skip positions, a piece that
 // starts between two multiples of its step, and a threshold of 0 that
 // keeps every position.
+void ExpectPieceMatchesForwardWalks(const PieceCase& c) {
+  SCOPED_TRACE(testing::Message()
+               << "origin " << c.origin_seed << ", album " << c.shape.album_size
+               << ", threshold " << c.shape.threshold << ", step "
+               << c.shape.step << ", positions " << c.first << " to "
+               << c.last);
+  const std::vector<LongRunStart> walked = WalkedLongRunStarts<ProgramStream>(
+      c.origin_seed, c.shape, c.first, c.last);
+  ASSERT_FALSE(walked.empty());
+  EXPECT_EQ(SweptLongRunStarts<ProgramStream>(c.origin_seed, c.shape, c.first,
+                                              c.last),
+            walked);
+}
+
 TEST(CoverageSweepTest, PieceOfTheProgramStreamMatchesForwardWalks) {
   const PieceCase cases[] = {
       {0, {50, 200, 1}, 0, 3000},
@@ -64,17 +80,18 @@ TEST(CoverageSweepTest, PieceOfTheProgramStreamMatchesForwardWalks) {
       {5, {3, 0, 1}, kFullPeriod - 100, kFullPeriod},
       {0xFFFFFFFF, {64, 250, 1024}, kFullPeriod - 300000, kFullPeriod},
   };
-  for (const PieceCase& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "album " << c.shape.album_size << ", threshold "
-                 << c.shape.threshold << ", step " << c.shape.step
-                 << ", positions " << c.first << " to " << c.last);
-    const std::vector<LongRunStart> walked = WalkedLongRunStarts<ProgramStream>(
-        c.origin_seed, c.shape, c.first, c.last);
-    ASSERT_FALSE(walked.empty());
-    EXPECT_EQ(SweptLongRunStarts<ProgramStream>(c.origin_seed, c.shape, c.first,
-                                                c.last),
-              walked);
+  for (const PieceCase& c : cases) ExpectPieceMatchesForwardWalks(c);
+}
+
+TEST(CoverageSweepTest, PiecesAtRandomPositionsMatchForwardWalks) {
+  std::mt19937_64 random(20261219);
+  for (int i = 0; i < 8; ++i) {
+    const uint64_t first = random() % kFullPeriod;
+    const uint32_t step = uint32_t{1} << (random() % 4);
+    ExpectPieceMatchesForwardWalks({static_cast<uint32_t>(random()),
+                                    {30, 100, step},
+                                    first,
+                                    std::min(first + 1000, kFullPeriod)});
   }
 }
 
