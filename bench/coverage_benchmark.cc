@@ -23,10 +23,10 @@ void BM_SweepPiece(benchmark::State& state) {
   for (auto _ : state) {
     PieceSweep<ProgramStream> piece(0, {album_size, pack_size, 1}, first,
                                     first + kPiece);
-    std::vector<LongRunStart> found;
+    LongRunStarts found;
     SweepControl control;
     piece.Sweep(found, control);
-    benchmark::DoNotOptimize(found.data());
+    benchmark::DoNotOptimize(found.size());
     positions += kPiece;
     first += kPiece;
   }

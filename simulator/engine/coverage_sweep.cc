@@ -2,7 +2,7 @@
 
 namespace sammelbilder {
 
-void KeepLargestCoverageOfEach(std::vector<LongRunStart>& found) {
+void KeepLargestCoverageOfEach(LongRunStarts& found) {
   std::sort(found.begin(), found.end(),
             [](const LongRunStart& a, const LongRunStart& b) {
               return a.step_index != b.step_index ? a.step_index < b.step_index

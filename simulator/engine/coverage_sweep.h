@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -99,9 +100,12 @@ void FillPictures(uint32_t* lanes, AffineStep lane_step, uint32_t album_size,
   FillPicturesPortable<Stream>(lanes, lane_step, album_size, pictures, count);
 }
 
+// Entries as a sweep finds them, in blocks that growing never copies.
+using LongRunStarts = std::deque<LongRunStart>;
+
 // Sorts `found` by position and keeps the largest coverage of each: every
 // picture missing at a position gave one entry.
-void KeepLargestCoverageOfEach(std::vector<LongRunStart>& found);
+void KeepLargestCoverageOfEach(LongRunStarts& found);
 
 // What the pieces of one sweep share.
 struct SweepControl {
@@ -130,7 +134,7 @@ class PieceSweep {
   // (unsorted, one entry per missing picture) to `found`. Stops early, and
   // returns false, once the control's stop is set; sets it when the entries
   // of all pieces pass its limit.
-  bool Sweep(std::vector<LongRunStart>& found, SweepControl& control) {
+  bool Sweep(LongRunStarts& found, SweepControl& control) {
     found_ = &found;
     if (!SweepInside(control)) return false;
     SweepPastEnd();
@@ -227,11 +231,11 @@ class PieceSweep {
   const uint64_t first_;
   const uint64_t last_;
   std::vector<uint32_t> last_seen_;  // low 32 bits of each picture's last draw
-  std::vector<LongRunStart>* found_ = nullptr;
+  LongRunStarts* found_ = nullptr;
 };
 
 // The long run starts of each piece of a period, sorted, the pieces in order.
-using SweptPieces = std::vector<std::vector<LongRunStart>>;
+using SweptPieces = std::vector<LongRunStarts>;
 
 // The positions of the whole period whose coverage exceeds the threshold,
 // sorted, the largest coverage of each, for the stream whose position 0 is
@@ -251,7 +255,6 @@ std::optional<SweptPieces> SweepPeriod(uint32_t origin_seed, SweepShape shape,
     PieceSweep<Stream> piece(origin_seed, shape, first, last);
     if (!piece.Sweep(found[i], control)) return;
     KeepLargestCoverageOfEach(found[i]);
-    found[i].shrink_to_fit();
   });
   if (control.stop.load()) return std::nullopt;
   return found;

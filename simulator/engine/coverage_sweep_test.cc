@@ -38,11 +38,11 @@ std::vector<LongRunStart> SweptLongRunStarts(uint32_t origin_seed,
                                              SweepShape shape, uint64_t first,
                                              uint64_t last) {
   PieceSweep<Stream> piece(origin_seed, shape, first, last);
-  std::vector<LongRunStart> found;
+  LongRunStarts found;
   SweepControl control;
   EXPECT_TRUE(piece.Sweep(found, control));
   KeepLargestCoverageOfEach(found);
-  return found;
+  return {found.begin(), found.end()};
 }
 
 struct PieceCase {

@@ -115,7 +115,7 @@ std::vector<LongRun> LongRunsInPackOrder(SweptPieces pieces, uint32_t pack_size,
                                  (lap_packs - 1)),
            static_cast<uint32_t>((uint64_t{start.coverage} + pack_size - 1) /
                                  pack_size)});
-    std::vector<LongRunStart>().swap(piece);
+    LongRunStarts().swap(piece);
   }
   std::sort(runs.begin(), runs.end(), [](const LongRun& a, const LongRun& b) {
     return a.boundary < b.boundary;

@@ -71,7 +71,7 @@ inline constexpr uint32_t kLargestCoverageAlbum = uint32_t{1} << 20;
 // Entries (8 bytes each) kept of the positions where a run takes more than
 // one pack: the sweep is chosen only where at most half as many are
 // expected, and given up beyond this.
-inline constexpr uint64_t kLongRunStartLimit = uint64_t{1} << 23;
+inline constexpr uint64_t kLongRunStartLimit = uint64_t{1} << 22;
 
 // A position of the sweep costs this many draws of a walk (measured with
 // coverage_benchmark beside engine_benchmark and whole runs, album 1000,
