@@ -1,42 +1,9 @@
 #include "simulator/engine/chain_laps.h"
 
-#include <unordered_map>
-#include <vector>
-
 #include "simulator/engine/chain_follow.h"
+#include "simulator/engine/lap_cycle_finder.h"
 
 namespace sammelbilder {
-namespace {
-
-// Laps remembered while looking for a repeated entry; a chain whose laps
-// have not repeated by then is followed lap by lap, which is exact, only
-// slower.
-constexpr size_t kMaxLapsRemembered = size_t{1} << 16;
-
-// Remembers each lap's entry and runs until an entry comes round again.
-template <typename Runs>
-class LapCycleFinder {
- public:
-  // Records a lap entered at `entry`; returns the statistics of one cycle
-  // if this entry was seen before, else an empty statistics.
-  Runs CycleEndingAt(uint64_t entry) {
-    if (laps_.size() >= kMaxLapsRemembered) return {};
-    auto [seen, fresh] = lap_of_entry_.emplace(entry, laps_.size());
-    if (fresh) return {};
-    Runs cycle;
-    for (size_t lap = seen->second; lap < laps_.size(); ++lap)
-      cycle.Append(laps_[lap]);
-    return cycle;
-  }
-
-  void RecordLap(const Runs& lap) { laps_.push_back(lap); }
-
- private:
-  std::unordered_map<uint64_t, size_t> lap_of_entry_;
-  std::vector<Runs> laps_;
-};
-
-}  // namespace
 
 template <typename Runs>
 Runs FollowLaps(CollectionEngine& engine,

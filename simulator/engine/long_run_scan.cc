@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 
 #include "simulator/engine/chain_laps.h"
+#include "simulator/engine/lap_cycle_finder.h"
 
 namespace sammelbilder {
 namespace {
@@ -16,10 +16,6 @@ uint64_t OddInverse(uint64_t odd) {
   for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
   return inverse;
 }
-
-// Laps remembered while looking for a repeated entry; beyond them the laps
-// are scanned one by one, which is exact, only slower.
-constexpr size_t kMaxLapsRemembered = size_t{1} << 16;
 
 struct LapPass {
   PackStatistics statistics;
@@ -68,28 +64,6 @@ class LapScanner {
   const uint64_t lap_packs_;
 };
 
-// Remembers the runs of each lap by the boundary where it was entered.
-class LapCycleFinder {
- public:
-  // The statistics of the laps since `entry` was last entered, or empty
-  // statistics when it was not.
-  PackStatistics CycleEndingAt(uint64_t entry) {
-    if (laps_.size() >= kMaxLapsRemembered) return {};
-    auto [seen, fresh] = lap_of_entry_.emplace(entry, laps_.size());
-    if (fresh) return {};
-    PackStatistics cycle;
-    for (size_t lap = seen->second; lap < laps_.size(); ++lap)
-      cycle.Append(laps_[lap]);
-    return cycle;
-  }
-
-  void RecordLap(const PackStatistics& lap) { laps_.push_back(lap); }
-
- private:
-  std::unordered_map<uint64_t, size_t> lap_of_entry_;
-  std::vector<PackStatistics> laps_;
-};
-
 }  // namespace
 
 uint64_t LapPacksOfPeriod(uint32_t pack_size, int period_bits) {
@@ -126,7 +100,7 @@ std::vector<LongRun> LongRunsInPackOrder(SweptPieces pieces, uint32_t pack_size,
 PackStatistics ScanRunsInPackOrder(std::span<const LongRun> long_runs,
                                    uint64_t lap_packs, uint64_t run_count) {
   const LapScanner scanner(long_runs, lap_packs);
-  LapCycleFinder finder;
+  LapCycleFinder<PackStatistics> finder;
   PackStatistics statistics;
   uint64_t runs_left = run_count;
   uint64_t entry = 0;
