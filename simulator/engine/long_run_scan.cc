@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "simulator/engine/chain_laps.h"
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/lap_cycle_finder.h"
 
 namespace sammelbilder {
