@@ -104,6 +104,11 @@ class Win32NoWaitPipeTest : public Win32PlatformTest {
       bytes.append(chunk, count);
     return bytes;
   }
+  IOCode WriteToPipe(const std::string& bytes) {
+    return platform_.WriteDevice(AsDevice(write_end_),
+                                 reinterpret_cast<const uint8_t*>(bytes.data()),
+                                 bytes.size());
+  }
   // Bytes that show where a piece went missing or came twice.
   static std::string Numbered(size_t size) {
     std::string bytes;
@@ -139,11 +144,7 @@ TEST_F(Win32NoWaitPipeTest, WriteLargerThanThePipeWaitsForTheReader) {
   const std::string message = Numbered(100000);
   std::string delivered;
   std::thread reader([&] { delivered = Drain(100, message.size()); });
-  EXPECT_EQ(
-      platform_.WriteDevice(AsDevice(write_end_),
-                            reinterpret_cast<const uint8_t*>(message.data()),
-                            message.size()),
-      io_code::kNone);
+  EXPECT_EQ(WriteToPipe(message), io_code::kNone);
   reader.join();
   EXPECT_TRUE(delivered == message)
       << delivered.size() << " of " << message.size() << " bytes";
@@ -156,11 +157,7 @@ TEST_F(Win32NoWaitPipeTest, WriteThatWaitsFailsWhenTheReaderGoes) {
     Drain(100, 1000);
     CloseEnd(read_end_);
   });
-  EXPECT_EQ(
-      platform_.WriteDevice(AsDevice(write_end_),
-                            reinterpret_cast<const uint8_t*>(message.data()),
-                            message.size()),
-      io_code::kNoData);
+  EXPECT_EQ(WriteToPipe(message), io_code::kNoData);
   reader.join();
 }
 

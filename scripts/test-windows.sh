@@ -84,6 +84,10 @@ if [ ! -f "$root/build/default/CMakeCache.txt" ]; then
   cmake --preset default
 fi
 cmake --build --preset default -j "$jobs" --target end_to_end_tests
+# Wine's errors in laying out a new process's memory are shown: under load
+# its loader now and then fails to start a program, and the runner tells
+# that from a fault of the program by them (and starts it once more).
+WINEDEBUG=-all,err+virtual \
 SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
 SAMMELBILDER_VERTEILUNG_PROGRAM=$build/verteilung/sammelbilder-verteilung.exe \
 SAMMELBILDER_LAUNCHER=$wine \

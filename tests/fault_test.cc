@@ -303,10 +303,17 @@ TEST(FaultMatrixTest, SixtyFourProgramsAtATimeEachAsAlone) {
   }
   for (std::thread& starter : starters) starter.join();
   for (int i = 0; i < kPrograms; ++i) {
-    EXPECT_FALSE(alone[i].output.empty()) << i;
-    EXPECT_EQ(together[i].output, alone[i].output) << i;
-    EXPECT_EQ(together[i].error, alone[i].error) << i;
-    EXPECT_EQ(together[i].exit_code, alone[i].exit_code) << i;
+    // Wine's own failure to start a program twice in a row is told apart
+    // from a fault of the program.
+    std::string which = "program " + std::to_string(i);
+    if (testing_support::WineFailedToStart(alone[i]))
+      which += ": Wine failed to start it alone, twice";
+    if (testing_support::WineFailedToStart(together[i]))
+      which += ": Wine failed to start it among the others, twice";
+    EXPECT_FALSE(alone[i].output.empty()) << which;
+    EXPECT_EQ(together[i].output, alone[i].output) << which;
+    EXPECT_EQ(together[i].error, alone[i].error) << which;
+    EXPECT_EQ(together[i].exit_code, alone[i].exit_code) << which;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -153,9 +154,7 @@ std::string ProgramError(const std::string& path) {
   return kept;
 }
 
-}  // namespace
-
-Outcome RunProgram(const Invocation& invocation) {
+Outcome RunOnce(const Invocation& invocation) {
   // A program that stops reading must not end the test with SIGPIPE; the
   // program itself gets the default action back, as a shell would give it.
   signal(SIGPIPE, SIG_IGN);
@@ -264,6 +263,30 @@ Outcome RunProgram(const Invocation& invocation) {
   for (const std::string& path : {input_path, output_path, error_path})
     if (!path.empty()) unlink(path.c_str());
   return outcome;
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
+
+bool WineFailedToStart(const Outcome& outcome) {
+  return TargetIsWindows() && outcome.exit_code == 1 &&
+         outcome.output.empty() && outcome.error.starts_with("err:virtual:");
+}
+
+Outcome RunProgram(const Invocation& invocation) {
+  Outcome outcome = RunOnce(invocation);
+  if (!WineFailedToStart(outcome)) return outcome;
+  // Under load, Wine's loader now and then cannot lay out a new process's
+  // memory ("failed to map the shared user data") and ends it with exit
+  // code 1 before the program's first instruction: no fault of the
+  // program. It is started once more, and the log says so; a second such
+  // failure is the outcome.
+  std::cerr << "program_runner: Wine failed to start the program ("
+            << FirstLine(outcome.error) << "); starting it once more\n";
+  return RunOnce(invocation);
 }
 
 namespace {

@@ -57,7 +57,15 @@ struct Outcome {
   int signal = 0;      // the signal that ended it, if one did
 };
 
+// Under Wine (SAMMELBILDER_TARGET=windows), a program that Wine failed to
+// start, as its memory manager's error line on standard error tells, is
+// started once more, with a line on the test's standard error that says so.
 Outcome RunProgram(const Invocation& invocation);
+
+// Whether Wine, not the program, ended this run: exit code 1, no output,
+// and Wine's memory manager's error on standard error (shown when
+// WINEDEBUG holds err+virtual).
+bool WineFailedToStart(const Outcome& outcome);
 
 // One step of a dialogue on a terminal: wait until the screen shows
 // `expect` (at most a few seconds), then type `answer`.
