@@ -6,6 +6,10 @@
 // the pack that leaves none and starting the next one at the pack after it.
 // A run thus costs no fresh jump-ahead, no fresh vector states and no branch
 // that depends on the draws; only handing the run to the tally is per run.
+// Compiled once per path: each vector path includes this inside its target
+// region (vector_isa.h), so that its loops use that path's instructions, and
+// everything here has internal linkage, one copy per path, so that the
+// linker never hands one path's copy to another.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +27,7 @@
 #include "simulator/engine/window_runs.h"
 
 namespace sammelbilder {
+namespace {
 
 // One block of packs, filled by a path: for each pack the state after its
 // last draw and the mask of every picture but those it drew. Room for a
@@ -234,4 +239,5 @@ void MakeRunsOfAlbum(Tally& tally, uint32_t album_size, uint32_t pack_size,
   WalkRunByRun(tally, pack_size, draws_to_complete);
 }
 
+}  // namespace
 }  // namespace sammelbilder

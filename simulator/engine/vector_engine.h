@@ -18,6 +18,8 @@
 // Only the draw that completes the album is located exactly; the packs are
 // settled at the end of the run (run_end.h).
 
+#include "simulator/engine/small_album_stream.h"
+
 // The four vectors of a group must live in registers, not in a stack array.
 #define SAMMELBILDER_UNROLL_VECTORS _Pragma("GCC unroll 4")
 
@@ -660,15 +662,15 @@ class VectorEngine final : public CollectionEngine {
   std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
-}  // namespace
-
-std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(
-    uint32_t album_size, uint32_t pack_size, MarkLayout layout) {
+std::unique_ptr<CollectionEngine> MakeVectorEngine(uint32_t album_size,
+                                                   uint32_t pack_size,
+                                                   MarkLayout layout) {
   if (layout == MarkLayout::kBits)
     return std::make_unique<VectorEngine<BitMarks>>(album_size, pack_size);
   return std::make_unique<VectorEngine<ByteMarks>>(album_size, pack_size);
 }
 
+}  // namespace
 }  // namespace sammelbilder
 
 #undef SAMMELBILDER_UNROLL_VECTORS

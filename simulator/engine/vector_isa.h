@@ -9,8 +9,9 @@
 //   #ifdef SAMMELBILDER_HAS_X86_VECTORS
 //   SAMMELBILDER_BEGIN_TARGET("avx2")
 //   namespace sammelbilder { namespace { struct Isa { ... }; } }
-//   #include "simulator/engine/vector_engine.h"  // defines the factory
+//   #include "simulator/engine/vector_engine.h"
 //   SAMMELBILDER_END_TARGET
+//   SAMMELBILDER_DEFINE_VECTOR_ENGINE(takes_region)
 //   #endif
 //
 // A build for a processor family without these vectors gets a factory that
@@ -18,7 +19,9 @@
 // Everything the engine includes is included here, before the region: a
 // header first read inside it would compile its inline functions for that
 // instruction set, and the linker could hand that copy to the portable path.
-// The engine lives in an unnamed namespace, one copy per instruction set.
+// Only the code compiled once per path is read inside the region: the
+// engine and the small-album stream, each in an unnamed namespace, one copy
+// per instruction set.
 //
 // The words `Isa` gives (a lane is 32 bits; `Vector` holds kLanes of them;
 // `Mask` is a set of lanes as a compare yields it):
@@ -49,11 +52,14 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
 #include "simulator/engine/collection_engine.h"
 #include "simulator/engine/engine_policy.h"
+#include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/path_engines.h"
 #include "simulator/engine/picture_marks.h"
 #include "simulator/engine/random_jump.h"
@@ -61,7 +67,6 @@
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/run_plan.h"
 #include "simulator/engine/run_tally.h"
-#include "simulator/engine/small_album_stream.h"
 #include "simulator/engine/state_window.h"
 #include "simulator/engine/vector_intrinsics.h"
 
@@ -76,6 +81,20 @@
   _Pragma("GCC push_options") SAMMELBILDER_PRAGMA(GCC target(features))
 #define SAMMELBILDER_END_TARGET _Pragma("GCC pop_options")
 #endif
+
+// Defines the factory, outside the region: the engine compiled in the
+// region where `takes_region` (an expression) says that the processor has
+// every instruction the region was compiled for beyond those its path
+// checks, else the portable engine, which gives the same results.
+#define SAMMELBILDER_DEFINE_VECTOR_ENGINE(takes_region)             \
+  namespace sammelbilder {                                          \
+  std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(     \
+      uint32_t album_size, uint32_t pack_size, MarkLayout layout) { \
+    if (!(takes_region))                                            \
+      return MakePortableEngine(album_size, pack_size, layout);     \
+    return MakeVectorEngine(album_size, pack_size, layout);         \
+  }                                                                 \
+  }
 
 #ifndef SAMMELBILDER_HAS_X86_VECTORS
 namespace sammelbilder {

@@ -2,6 +2,10 @@
 // word: their statistics, found without a branch that depends on the draws,
 // and how they are handed to a tally. The small-album stream finds the ends;
 // these functions only read words.
+// Compiled once per path: the small-album stream (small_album_stream.h) is
+// inside its target region (vector_isa.h), so that its loops use that path's
+// instructions, and everything here has internal linkage, one copy per path, so
+// that the linker never hands one path's copy to another.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +17,12 @@
 #include "simulator/engine/run_tally.h"
 
 namespace sammelbilder {
+namespace {
+
+// The index of the highest set bit of `bits`, which is not 0: a bit scan,
+// with no test for 0 that std::countl_zero would need on a processor
+// without a leading-zero count.
+inline int64_t HighestBit(uint64_t bits) { return 63 - __builtin_clzll(bits); }
 
 // The statistics of the runs that end at the set bits of `ends` (at least
 // one), the packs of a window counted from the window's first, the first of
@@ -22,7 +32,7 @@ namespace sammelbilder {
 // (Counted in the loop: a portable build has no popcount instruction.)
 inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
   PackStatistics runs;
-  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
+  runs.total_packs = HighestBit(ends) + 1 - run_start;
   int64_t shortest = std::numeric_limits<int64_t>::max();
   int64_t longest = 0;
   for (; ends != 0; ends &= ends - 1) {
@@ -74,7 +84,7 @@ inline bool HasSetStretch(uint64_t bits, int64_t length) {
 inline bool RunBetweenLongerThan(uint64_t ends, int64_t longest) {
   if (longest >= 63) return false;  // no two ends of a window are further apart
   const uint64_t lowest = ends & (~ends + 1);
-  const uint64_t highest = uint64_t{1} << (63 - std::countl_zero(ends));
+  const uint64_t highest = uint64_t{1} << HighestBit(ends);
   const uint64_t between = ~ends & (highest - 1) & ~(lowest | (lowest - 1));
   return HasSetStretch(between, longest);
 }
@@ -94,7 +104,7 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
   PackStatistics runs;
   runs.min_packs = std::min(seen.min_packs, first_run);
   runs.max_packs = std::max(seen.max_packs, first_run);
-  runs.total_packs = 64 - std::countl_zero(ends) - run_start;
+  runs.total_packs = HighestBit(ends) + 1 - run_start;
   runs.run_count = CountBits(ends);
   return runs;
 }
@@ -151,4 +161,5 @@ inline uint64_t TwoPictureRunEnds(uint64_t pictures, uint64_t before,
   return (even_stretches & kEven) | (changes & ~even_stretches & ~kEven);
 }
 
+}  // namespace
 }  // namespace sammelbilder
