@@ -112,6 +112,7 @@ struct Avx2 {
   }
   static Mask Either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
   static bool None(Mask lanes) { return _mm256_testz_si256(lanes, lanes); }
+  static uint32_t TopBits(Vector values) { return Bits(values); }
   static uint32_t Bits(Mask lanes) {
     return static_cast<uint32_t>(
         _mm256_movemask_ps(_mm256_castsi256_ps(lanes)));

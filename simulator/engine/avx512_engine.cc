@@ -81,6 +81,11 @@ struct Avx512 {
   static Mask Either(Mask a, Mask b) { return a | b; }
   static bool None(Mask lanes) { return lanes == 0; }
   static uint32_t Bits(Mask lanes) { return lanes; }
+  // The sign of each lane, as a compare: a move of the signs to a mask
+  // would need AVX-512 DQ.
+  static uint32_t TopBits(Vector values) {
+    return _mm512_cmplt_epi32_mask(values, _mm512_setzero_si512());
+  }
 
   static Vector LoadFirst(const uint32_t* from, Mask lanes) {
     return _mm512_maskz_loadu_epi32(lanes, from);

@@ -30,9 +30,16 @@ void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
   }
 }
 
-// The states of the `count` draws after `seed`.
-void FillStreamStates(uint32_t seed, uint32_t count, uint32_t* states) {
-  for (uint32_t k = 0; k < count; ++k) states[k] = seed = NextRandomSeed(seed);
+// The pictures of the draws of a block of an album of two pictures: the
+// states' top bits.
+void FillStreamPictures(uint32_t seed, DrawBlock& block) {
+  for (uint64_t& word : block.pictures) {
+    word = 0;
+    for (uint32_t i = 0; i < 64; ++i) {
+      seed = NextRandomSeed(seed);
+      word |= uint64_t{seed >> 31} << i;
+    }
+  }
 }
 
 template <typename Marks>
@@ -55,7 +62,7 @@ class PortableEngine final : public CollectionEngine {
   void MakeRunsFor(Tally& tally) {
     MakeRunsOfAlbum(
         tally, album_size(), pack_size(), *stream_,
-        StreamFills{FillStreamPacks, FillStreamStates},
+        StreamFills{FillStreamPacks, FillStreamPictures},
         [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
   }
 

@@ -17,10 +17,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/run_plan.h"
 #include "simulator/engine/run_tally.h"
@@ -39,6 +35,10 @@ struct DrawBlock {
   alignas(64) uint64_t pack_kept[kDraws + kSlack];
   // 1 for each pack of the block that ends a run, else 0.
   alignas(64) uint8_t run_end_flags[kDraws];
+  // For an album of two pictures with one draw a pack: the top bits of the
+  // states, the pictures drawn, 64 draws to a word, draw 64w + i in bit i
+  // of word w.
+  alignas(64) uint64_t pictures[kDraws / 64];
 };
 
 // Keeps of `lacking` only the pictures in `kept` (every picture but those
@@ -98,36 +98,18 @@ inline uint64_t FlagBits(const uint8_t* flags, uint32_t count) {
   return count == 64 ? bits : bits & ((uint64_t{1} << count) - 1);
 }
 
-// The top bit of each of 64 states, for an album of two pictures the
-// picture each draws, as the bits of one word.
-inline uint64_t TopBits(const uint32_t* states) {
-  uint64_t bits = 0;
-#if defined(__SSE2__)
-  for (uint32_t i = 0; i < 64; i += 4) {
-    const __m128i four =
-        _mm_load_si128(reinterpret_cast<const __m128i*>(states + i));
-    bits |=
-        uint64_t{static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(four)))}
-        << i;
-  }
-#else
-  for (uint32_t i = 0; i < 64; ++i) bits |= uint64_t{states[i] >> 31} << i;
-#endif
-  return bits;
-}
-
 // What a path fills a block with. `packs(seed, album_size, pack_size,
 // pack_count, block)` fills block.pack_states and block.pack_kept for the
-// `pack_count` packs after `seed`; `states(seed, count, states)` fills the
-// states of the `count` draws after `seed` alone. Both may fill up to
-// DrawBlock::kSlack more.
-template <typename FillPacks, typename FillStates>
+// `pack_count` packs after `seed` (it may fill up to DrawBlock::kSlack
+// more); `pictures(seed, block)` fills block.pictures for the
+// DrawBlock::kDraws draws after `seed` of an album of two pictures.
+template <typename FillPacks, typename FillPictures>
 struct StreamFills {
   FillPacks packs;
-  FillStates states;
+  FillPictures pictures;
 };
-template <typename FillPacks, typename FillStates>
-StreamFills(FillPacks, FillStates) -> StreamFills<FillPacks, FillStates>;
+template <typename FillPacks, typename FillPictures>
+StreamFills(FillPacks, FillPictures) -> StreamFills<FillPacks, FillPictures>;
 
 // The run ends of a block of packs, from the packs' masks: the scan of
 // FindRunEnds, then the flags of one window at a time as a word.
@@ -158,6 +140,15 @@ class PackMaskRunEnds {
                     std::min(64u, pack_count_ - first));
   }
 
+  // The state after the last draw of pack `pack` of the window last asked
+  // for, and after the block.
+  uint32_t StateAfter(const DrawBlock& block, uint32_t pack) const {
+    return block.pack_states[pack];
+  }
+  uint32_t StateAfterBlock(const DrawBlock& block) const {
+    return block.pack_states[pack_count_ - 1];
+  }
+
  private:
   FillPacks fill_;
   uint32_t album_size_, pack_size_, pack_count_;
@@ -165,38 +156,59 @@ class PackMaskRunEnds {
   uint64_t missing_;  // the pictures the run under way still lacks
 };
 
+// The steps from the state before a window of 64 draws to the state after
+// each of its draws.
+inline constexpr auto kWindowSteps = StepTable<64>();
+
 // The run ends of an album of two pictures with one draw a pack, from the
-// states alone (TwoPictureRunEnds), one window of 64 draws after the other.
-template <typename FillStates>
+// pictures alone (TwoPictureRunEnds), one window of 64 draws after the
+// other. No state is kept but the one before the window: the few that the
+// tally is handed are stepped from it.
+template <typename FillPictures>
 class TwoPictureDrawRunEnds {
  public:
-  explicit TwoPictureDrawRunEnds(FillStates fill) : fill_(fill) {}
+  explicit TwoPictureDrawRunEnds(FillPictures fill) : fill_(fill) {}
 
   static constexpr uint32_t pack_count() { return DrawBlock::kDraws; }
   static constexpr int64_t fewest_packs() { return 2; }
 
   void FillBlock(uint32_t seed, DrawBlock& block) {
-    fill_(seed, DrawBlock::kDraws, block.pack_states);
+    fill_(seed, block);
+    block_seed_ = window_seed_ = seed;
   }
 
   uint64_t WindowEnds(const DrawBlock& block, uint32_t first) {
-    const uint64_t pictures = TopBits(block.pack_states + first);
+    if (first != 0) window_seed_ = kWindowSteps[64].Apply(window_seed_);
+    const uint64_t pictures = block.pictures[first / 64];
     const uint64_t ends = TwoPictureRunEnds(pictures, before_, ends_before_);
     before_ = pictures >> 63;
     ends_before_ = ends >> 63;
     return ends;
   }
 
+  uint32_t StateAfter(const DrawBlock&, uint32_t pack) const {
+    return kWindowSteps[pack % 64 + 1].Apply(window_seed_);
+  }
+  uint32_t StateAfterBlock(const DrawBlock&) const {
+    return kBlockStep.Apply(block_seed_);
+  }
+
  private:
-  FillStates fill_;
-  uint64_t before_ = 0;      // the picture of the window's last draw
-  bool ends_before_ = true;  // the first draw starts a run
+  static constexpr AffineStep kBlockStep = StepsOf(DrawBlock::kDraws);
+
+  FillPictures fill_;
+  uint32_t block_seed_ = 0;   // the state before the block's first draw
+  uint32_t window_seed_ = 0;  // the state before the window's first draw
+  uint64_t before_ = 0;       // the picture of the window's last draw
+  bool ends_before_ = true;   // the first draw starts a run
 };
 
 // Makes runs for `tally`, block after block, with `find_ends`: its
 // FillBlock(seed, block) fills the block of the pack_count() packs after
-// `seed`, and WindowEnds(block, first), called for the windows of 64 packs
-// in order, gives the packs of a window that end a run.
+// `seed`; WindowEnds(block, first), called for the windows of 64 packs in
+// order, gives the packs of a window that end a run, StateAfter(block,
+// pack) the state after a pack of that window, and StateAfterBlock(block)
+// the state after the block.
 template <typename Tally, typename FindEnds>
 void WalkStream(Tally& tally, DrawBlock& block, FindEnds find_ends) {
   const uint32_t pack_count = find_ends.pack_count();
@@ -210,10 +222,12 @@ void WalkStream(Tally& tally, DrawBlock& block, FindEnds find_ends) {
   for (bool more = true; more;) {
     find_ends.FillBlock(seed, block);
     for (uint32_t first = 0; more && first < pack_count; first += 64)
-      more = TakeWindow(runs, find_ends.WindowEnds(block, first), first,
-                        block.pack_states, run_start, fewest_packs);
+      more = TakeWindow(
+          runs, find_ends.WindowEnds(block, first), first,
+          [&](uint32_t pack) { return find_ends.StateAfter(block, pack); },
+          run_start, fewest_packs);
     run_start -= pack_count;
-    seed = block.pack_states[pack_count - 1];
+    seed = find_ends.StateAfterBlock(block);
   }
   tally = runs;
 }
@@ -222,14 +236,15 @@ void WalkStream(Tally& tally, DrawBlock& block, FindEnds find_ends) {
 // with packs of `pack_size` draws, in the way ChooseRunMaker picks: from
 // blocks that `fills` fills, or run by run, `draws_to_complete(seed)`
 // walking each.
-template <typename Tally, typename FillPacks, typename FillStates,
+template <typename Tally, typename FillPacks, typename FillPictures,
           typename DrawsToComplete>
 void MakeRunsOfAlbum(Tally& tally, uint32_t album_size, uint32_t pack_size,
-                     DrawBlock& block, StreamFills<FillPacks, FillStates> fills,
+                     DrawBlock& block,
+                     StreamFills<FillPacks, FillPictures> fills,
                      DrawsToComplete draws_to_complete) {
   switch (ChooseRunMaker(album_size, pack_size)) {
     case RunMaker::kTwoPictureDraws:
-      return WalkStream(tally, block, TwoPictureDrawRunEnds(fills.states));
+      return WalkStream(tally, block, TwoPictureDrawRunEnds(fills.pictures));
     case RunMaker::kSmallAlbumStream:
       return WalkStream(tally, block,
                         PackMaskRunEnds(fills.packs, album_size, pack_size));

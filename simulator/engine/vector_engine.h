@@ -202,13 +202,20 @@ void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
   FillStreamPacksByLane<false>(seed, album_size, pack_size, pack_count, block);
 }
 
-// The states of the `count` draws after `seed`, rounded up to whole groups.
-void FillStreamStates(uint32_t seed, uint32_t count, uint32_t* states) {
+// The pictures of the draws of a block of an album of two pictures: the
+// states' top bits, straight from the registers.
+void FillStreamPictures(uint32_t seed, DrawBlock& block) {
+  static_assert(64 % kGroup == 0);
   StateGroup group(seed);
-  for (uint32_t i = 0; i < count; i += kGroup) {
+  uint64_t word = 0;
+  for (uint32_t i = 0; i < DrawBlock::kDraws; i += kGroup) {
     SAMMELBILDER_UNROLL_VECTORS
     for (uint32_t v = 0; v < kVectors; ++v)
-      Isa::Store(states + i + v * kLanes, group.States(v));
+      word |= uint64_t{Isa::TopBits(group.States(v))} << (i % 64 + v * kLanes);
+    if ((i + kGroup) % 64 == 0) {
+      block.pictures[i / 64] = word;
+      word = 0;
+    }
     group.Advance();
   }
 }
@@ -469,7 +476,7 @@ class VectorEngine final : public CollectionEngine {
   void MakeRunsFor(Tally& tally) {
     MakeRunsOfAlbum(
         tally, album_size(), pack_size(), *stream_,
-        StreamFills{FillStreamPacks, FillStreamStates},
+        StreamFills{FillStreamPacks, FillStreamPictures},
         [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
   }
 

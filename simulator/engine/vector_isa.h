@@ -33,6 +33,7 @@
 //   64-bit masks of the lower and upper half of the lanes; StoreWidened:
 //   32-bit masks stored as 64-bit words;
 //   AllLanes, FirstLanes(n), Either(a, b), None(mask), Bits(mask): masks;
+//   TopBits(values): the top bit of each lane;
 //   LoadFirst(states, mask): the lanes of the mask, 0 elsewhere;
 //   UnmarkedBytes / UnmarkedBits(marks, pictures, mask): gathers the marks
 //   of the pictures in the lanes of the mask and tests them: the lanes

@@ -113,10 +113,11 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
 // from `first` to `tally`, all at once where the tally allows it, else one by
 // one; moves `run_start` to the pack after the last run taken. Returns
 // whether the tally wants more runs. `fewest_packs` is the fewest packs a
-// run can take.
-template <typename Tally>
+// run can take; `state_after(pack)` is the state after the last draw of a
+// pack of the window.
+template <typename Tally, typename StateAfter>
 bool TakeWindow(Tally& tally, uint64_t ends, uint32_t first,
-                const uint32_t* pack_states, int64_t& run_start,
+                StateAfter state_after, int64_t& run_start,
                 int64_t fewest_packs) {
   if (ends == 0) return true;
   const PackStatistics batch =
@@ -124,14 +125,14 @@ bool TakeWindow(Tally& tally, uint64_t ends, uint32_t first,
   if (tally.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
     const int64_t window_start = run_start - first;
     run_start += batch.total_packs;
-    tally.TakeBatch(batch, pack_states[run_start - 1], [&](auto count) {
+    tally.TakeBatch(batch, state_after(run_start - 1), [&](auto count) {
       EachRunEndingAt(ends, window_start, count);
     });
     return true;
   }
   for (; ends != 0; ends &= ends - 1) {
     const uint32_t end_pack = first + std::countr_zero(ends);
-    if (!tally.Take(end_pack + 1 - run_start, pack_states[end_pack]))
+    if (!tally.Take(end_pack + 1 - run_start, state_after(end_pack)))
       return false;
     run_start = end_pack + 1;
   }

@@ -177,8 +177,9 @@ TEST(WindowRunsTest, TakeWindowHandsOverTheRunsOneByOneWouldGive) {
     for (uint64_t run_limit : {1, 3, 100}) {
       RunTally batch(7, run_limit), single(7, run_limit);
       int64_t batch_start = -2, single_start = -2;
-      const bool batch_more =
-          TakeWindow(batch, ends, 0, pack_states, batch_start, 1);
+      const bool batch_more = TakeWindow(
+          batch, ends, 0, [&](uint32_t pack) { return pack_states[pack]; },
+          batch_start, 1);
       bool single_more = true;
       for (uint32_t pack = 0; pack < 64 && single_more; ++pack) {
         if (((ends >> pack) & 1) == 0) continue;
