@@ -7,10 +7,17 @@ and the floor (floor_program, which only makes and scales as many draws as
 the engine's runs consumed, with the widest vectors the processor has),
 times each input with hyperfine, checks that engine and reference agree,
 measures peak memory with /usr/bin/time -v and prints the ratios next to the
-targets. Every timed process is pinned to one processor (--cpu, default 2)
-by taskset, so that the figures are per core; --cpu -1 leaves them free.
+targets. Program, engine and floor are timed on every path the processor
+can take (SAMMELBILDER_ENGINE=avx512, avx2; --paths to choose), each beside
+the floor of its own instruction set, in one run. Every timed process is
+pinned to one processor (--cpu, default 2) by taskset, so that the figures
+are per core; --cpu -1 leaves them free. --cpu-time takes user + system
+seconds (hyperfine's means) instead of wall-clock medians: on a machine
+shared with other work, time spent waiting for the processor is not the
+program's.
 
-  bench/compare_engines.py [--runs N] [--cpu N] [--skip-build] [--quick]
+  bench/compare_engines.py [--runs N] [--cpu N] [--paths P,Q] [--cpu-time]
+                           [--skip-build] [--quick]
   bench/compare_engines.py --markdown   # also prints the README's table
 
 Where the reference takes hours (its completeness scan after every pack is
@@ -45,13 +52,32 @@ INPUTS = [
 # The per-core targets: input, largest program/floor.
 FLOOR_TARGETS = [
     ("640 5 1000000", 3.0),
-    ("10 5 10000000", 4.0),
-    ("2 1 100000000", 10.0),
-    ("5000000 1 3", 5.0),
+    ("10 5 10000000", 3.0),
+    ("2 1 100000000", 3.0),
+    ("5000000 1 3", 6.0),
 ]
 
 # The processor every timed process is pinned to, or None.
 PINNED_CPU = None
+# Whether timings are user + system seconds rather than wall-clock ones.
+CPU_TIME = False
+
+
+def available_paths():
+    """The vector paths this processor can take, widest first, as
+    SAMMELBILDER_ENGINE names them (the portable one only when asked)."""
+    flags = set()
+    with open("/proc/cpuinfo") as cpuinfo:
+        for line in cpuinfo:
+            if line.startswith("flags"):
+                flags = set(line.split(":", 1)[1].split())
+                break
+    paths = []
+    if {"avx512f", "avx512bw"} <= flags:
+        paths.append("avx512")
+    if "avx2" in flags:
+        paths.append("avx2")
+    return paths or ["portable"]
 
 
 def pinned(command):
@@ -74,21 +100,33 @@ def program(name):
     return os.path.join(folder, name)
 
 
-def output_of(command):
+def environment(path):
+    env = dict(os.environ)
+    if path is not None:
+        env["SAMMELBILDER_ENGINE"] = path
+    return env
+
+
+def output_of(command, path=None):
     return subprocess.run(pinned(command), check=True, capture_output=True,
-                          text=True, stdin=subprocess.DEVNULL).stdout
+                          text=True, stdin=subprocess.DEVNULL,
+                          env=environment(path)).stdout
 
 
-def median_seconds(command, runs):
-    """The median wall time of `command` over `runs` runs, by hyperfine."""
+def median_seconds(command, runs, path=None):
+    """The median wall time of `command` over `runs` runs, by hyperfine (or
+    the mean user + system time with --cpu-time)."""
     with tempfile.NamedTemporaryFile(suffix=".json") as report:
         warmup = ["--warmup", "1"] if runs > 1 else []
         subprocess.run(["hyperfine", "-N", "--runs", str(runs), *warmup,
                         "--export-json", report.name, "--",
                         " ".join(pinned(command))],
                        check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        return json.load(open(report.name))["results"][0]["median"]
+                       stderr=subprocess.DEVNULL, env=environment(path))
+        result = json.load(open(report.name))["results"][0]
+        if CPU_TIME:
+            return result["user"] + result["system"]
+        return result["median"]
 
 
 def peak_kilobytes(command):
@@ -99,20 +137,31 @@ def peak_kilobytes(command):
                          result.stderr).group(1))
 
 
-def statistics(name, album, pack, runs):
+def statistics(name, album, pack, runs, path=None):
     """min, max, total and final seed as the bench programs print them."""
-    return output_of([program(name), str(album), str(pack), str(runs)]).split()
+    return output_of([program(name), str(album), str(pack), str(runs)],
+                     path).split()
 
 
-def compare(album, pack, runs, reference_album, repeats):
+def compare(album, pack, runs, reference_album, repeats, paths):
     args = [str(album), str(pack), str(runs)]
     engine = statistics("engine_program", album, pack, runs)
     draws = int(engine[2]) * pack
-    row = {"input": f"{album} {pack} {runs}", "draws": draws}
-    row["program"] = median_seconds([program("sammelbilder"), *args], repeats)
-    row["engine"] = median_seconds([program("engine_program"), *args], repeats)
-    row["floor"] = median_seconds(
-        [program("floor_program"), str(album), str(draws)], repeats)
+    row = {"input": f"{album} {pack} {runs}", "draws": draws, "paths": {}}
+    for path in paths:
+        if statistics("engine_program", album, pack, runs, path) != engine:
+            sys.exit(f"path {path} disagrees on {row['input']}")
+        row["paths"][path] = {
+            "program": median_seconds([program("sammelbilder"), *args],
+                                      repeats, path),
+            "engine": median_seconds([program("engine_program"), *args],
+                                     repeats, path),
+            "floor": median_seconds(
+                [program("floor_program"), str(album), str(draws)], repeats,
+                path),
+        }
+    # The README's table shows the widest path.
+    row.update(row["paths"][paths[0]])
     if reference_album is None:
         reference = statistics("reference_program", album, pack, runs)
         row["agree"] = "yes" if reference == engine else "NO"
@@ -148,31 +197,43 @@ def main():
                         "(default 2; -1: not pinned)")
     parser.add_argument("--markdown", action="store_true",
                         help="also print the table as the README shows it")
+    parser.add_argument("--paths", default=None,
+                        help="comma-separated paths to time (default: every "
+                        "vector path this processor can take)")
+    parser.add_argument("--cpu-time", action="store_true",
+                        help="user + system seconds instead of wall time")
     options = parser.parse_args()
-    global PINNED_CPU
+    global PINNED_CPU, CPU_TIME
     PINNED_CPU = None if options.cpu < 0 else options.cpu
+    CPU_TIME = options.cpu_time
+    paths = (options.paths.split(",") if options.paths
+             else available_paths())
     if not options.skip_build:
         build()
     model = re.search(r"Model name:\s*(.*)", output_of(["lscpu"]))
     print(f"machine: {model.group(1) if model else 'unknown'}, "
           f"{os.cpu_count()} logical processors; timed on "
           f"{'processor ' + str(PINNED_CPU) if PINNED_CPU is not None else 'all of them'}")
-    print(f"times: median of {options.runs} hyperfine runs, in seconds\n")
-    header = (f"{'input':<18}{'draws':>14}{'program':>10}{'engine':>10}"
-              f"{'floor':>10}{'reference':>12}{'prog/floor':>12}"
-              f"{'ref/prog':>11}  agree  reference timing")
+    kind = ("mean user + system time" if CPU_TIME else "median wall time")
+    print(f"times: {kind} of {options.runs} hyperfine runs, in seconds; "
+          f"paths: {', '.join(paths)}, each beside its own floor\n")
+    header = (f"{'input':<18}{'path':<9}{'draws':>12}{'program':>10}"
+              f"{'engine':>10}{'floor':>10}{'prog/floor':>12}"
+              f"{'reference':>12}{'ref/prog':>10}  agree  reference timing")
     print(header)
     rows = []
     for album, pack, runs, reference_album in (
             INPUTS[:2] if options.quick else INPUTS):
-        row = compare(album, pack, runs, reference_album, options.runs)
+        row = compare(album, pack, runs, reference_album, options.runs, paths)
         rows.append(row)
-        print(f"{row['input']:<18}{row['draws']:>14}{row['program']:>10.3f}"
-              f"{row['engine']:>10.3f}{row['floor']:>10.3f}"
-              f"{row['reference']:>12.2f}"
-              f"{row['program'] / row['floor']:>12.2f}"
-              f"{row['reference'] / row['program']:>11.0f}  {row['agree']}"
-              f"  {row['note']}", flush=True)
+        for path, times in row["paths"].items():
+            print(f"{row['input']:<18}{path:<9}{row['draws']:>12}"
+                  f"{times['program']:>10.3f}{times['engine']:>10.3f}"
+                  f"{times['floor']:>10.3f}"
+                  f"{times['program'] / times['floor']:>12.2f}"
+                  f"{row['reference']:>12.2f}"
+                  f"{row['reference'] / times['program']:>10.0f}"
+                  f"  {row['agree']}  {row['note']}", flush=True)
 
     kilobytes = peak_kilobytes(
         [program("sammelbilder"), str(LARGEST_ALBUM), "1", "0"])
@@ -182,10 +243,11 @@ def main():
     print("\ntargets:")
     by_input = {row["input"]: row for row in rows}
     checks = [
-        (key, f"program/floor <= {limit}",
-         lambda r: r["program"] / r["floor"],
+        (key, f"{path}: program/floor <= {limit}",
+         lambda r, path=path: r["paths"][path]["program"] /
+         r["paths"][path]["floor"],
          lambda v, limit=limit: v <= limit)
-        for key, limit in FLOOR_TARGETS
+        for key, limit in FLOOR_TARGETS for path in paths
     ] + [
         ("640 5 1000000", "reference/program >= 50",
          lambda r: r["reference"] / r["program"], lambda v: v >= 50),

@@ -1,14 +1,15 @@
 // The floor for an engine's speed: makes DRAWS draws from a fresh random
 // source, scales each to 0 .. ALBUM-1 and sums the results (so that the
-// compiler cannot drop them), with nothing else. It uses the widest vectors
-// the processor has (AVX-512, else AVX2), so an engine can be no faster than
-// this.
+// compiler cannot drop them), with nothing else. It takes the instruction set
+// of the path the program would take (SAMMELBILDER_ENGINE, else the widest
+// the processor has), so that each path is held against its own floor.
 //   floor_program ALBUM DRAWS
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "simulator/engine/engine_paths.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/engine/vector_intrinsics.h"
 #include "simulator/random.h"
@@ -113,10 +114,16 @@ __attribute__((target("avx512f"))) uint32_t SumAvx512(uint32_t& seed,
 }
 #endif
 
-uint32_t SumWidest(uint32_t& seed, uint32_t album, uint64_t draws) {
+uint32_t SumOnChosenPath(uint32_t& seed, uint32_t album, uint64_t draws) {
 #ifdef FLOOR_HAS_AVX2
-  if (__builtin_cpu_supports("avx512f")) return SumAvx512(seed, album, draws);
-  if (__builtin_cpu_supports("avx2")) return SumAvx2(seed, album, draws);
+  switch (sammelbilder::ChosenPath()) {
+    case sammelbilder::EnginePath::kAvx512:
+      return SumAvx512(seed, album, draws);
+    case sammelbilder::EnginePath::kAvx2:
+      return SumAvx2(seed, album, draws);
+    case sammelbilder::EnginePath::kPortable:
+      break;
+  }
 #endif
   return SumScalar(seed, album, draws);
 }
@@ -131,6 +138,6 @@ int main(int argc, char** argv) {
   const auto album = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
   const uint64_t draws = std::strtoull(argv[2], nullptr, 10);
   uint32_t seed = 0;
-  const uint32_t sum = SumWidest(seed, album, draws);
+  const uint32_t sum = SumOnChosenPath(seed, album, draws);
   std::printf("%u %u\n", sum, seed);
 }
