@@ -54,6 +54,10 @@ struct Avx2 {
   // album, as each table of eight slots costs a permute (vpermd, about 1.5
   // cycles on AMD Zen) per vector of draws.
   static constexpr uint32_t kMostFewMissing = kFewMissing;
+  // The last three missing pictures are found by their states' windows
+  // (two instructions a picture per vector) rather than in the tables
+  // (a scale and a permute per vector); measured on AMD EPYC.
+  static constexpr uint32_t kMostPicturesByState = 3;
   // Byte marks are not gathered: an eight-lane gather costs 16 to 20 cycles
   // on AMD Zen, more than the blind stores it would save.
   static constexpr bool kGathersByteMarks = false;
@@ -111,6 +115,10 @@ struct Avx2 {
                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   }
   static Mask Either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  static Mask Both(Mask a, Mask b) { return _mm256_and_si256(a, b); }
+  static bool Every(Mask lanes) {
+    return _mm256_testc_si256(lanes, _mm256_set1_epi32(-1));
+  }
   static bool None(Mask lanes) { return _mm256_testz_si256(lanes, lanes); }
   static uint32_t TopBits(Vector values) { return Bits(values); }
   static uint32_t Bits(Mask lanes) {
@@ -149,10 +157,12 @@ struct Avx2 {
     return {Splat(window.low + 0x80000000u),
             Splat(window.span_less_one ^ 0x80000000u)};
   }
+  static Mask Outside(const Window& window, Vector states) {
+    return _mm256_cmpgt_epi32(_mm256_sub_epi32(states, window.low),
+                              window.span);
+  }
   static uint32_t WindowLanes(const Window& window, Vector states) {
-    const __m256i outside =
-        _mm256_cmpgt_epi32(_mm256_sub_epi32(states, window.low), window.span);
-    return ~Bits(outside) & 0xFF;
+    return ~Bits(Outside(window, states)) & 0xFF;
   }
   // A permute from the table of the 256 lane masks.
   static void CompressStore(uint32_t* to, Vector values, uint32_t lanes) {

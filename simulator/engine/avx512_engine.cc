@@ -22,6 +22,9 @@ struct Avx512 {
   // in the tables, two registers of 32 slots each: measured on Intel Xeon,
   // a hit in a group of 64 draws stays rare enough there.
   static constexpr uint32_t kMostFewMissing = 64;
+  // The tables serve down to the last missing picture: the search by the
+  // states' windows (see the AVX2 path) was not measured with AVX-512.
+  static constexpr uint32_t kMostPicturesByState = 0;
   // Byte marks are gathered and tested too, once most are set (measured on
   // Intel Xeon: faster than the blind stores).
   static constexpr bool kGathersByteMarks = true;
@@ -79,6 +82,8 @@ struct Avx512 {
     return static_cast<Mask>((1u << count) - 1);
   }
   static Mask Either(Mask a, Mask b) { return a | b; }
+  static Mask Both(Mask a, Mask b) { return a & b; }
+  static bool Every(Mask lanes) { return lanes == AllLanes(); }
   static bool None(Mask lanes) { return lanes == 0; }
   static uint32_t Bits(Mask lanes) { return lanes; }
   // The sign of each lane, as a compare: a move of the signs to a mask
@@ -112,6 +117,10 @@ struct Avx512 {
   };
   static Window MakeWindow(StateWindow window) {
     return {Splat(window.low), Splat(window.span_less_one)};
+  }
+  static Mask Outside(const Window& window, Vector states) {
+    return _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(states, window.low),
+                                   window.span);
   }
   static uint32_t WindowLanes(const Window& window, Vector states) {
     return _mm512_cmple_epu32_mask(_mm512_sub_epi32(states, window.low),

@@ -309,6 +309,7 @@ class FewMissing {
 
   template <typename Marks>
   void Collect(const Marks& marks, uint32_t album_size) {
+    album_size_ = album_size;
     count_ = 0;
     marks.ForEachUnmarked(
         album_size, [&](uint32_t picture) { pictures_[count_++] = picture; });
@@ -338,6 +339,16 @@ class FewMissing {
   // returned.
   uint64_t NextHit(StateGroup& states, Vector album, Vector group[kVectors],
                    uint64_t& drawn) const {
+    if (count_ <= Isa::kMostPicturesByState) {
+      switch (count_) {
+        case 1:
+          return ScanStatesUntilHit<1>(states, album, group, drawn);
+        case 2:
+          return ScanStatesUntilHit<2>(states, album, group, drawn);
+        case 3:
+          return ScanStatesUntilHit<3>(states, album, group, drawn);
+      }
+    }
     switch (table_count_) {
       case 1:
         return ScanUntilHit<1>(states, album, group, drawn);
@@ -368,6 +379,39 @@ class FewMissing {
     for (uint32_t v = 0; v < kVectors; ++v)
       mask |= uint64_t{Isa::Bits(hits[v])} << (v * kLanes);
     return mask;
+  }
+
+  // NextHit for the last few pictures, by their states: a state draws a
+  // missing picture exactly when the picture's window holds it
+  // (state_window.h), so no draw is scaled until one hits.
+  template <uint32_t kPictures>
+  uint64_t ScanStatesUntilHit(StateGroup& states, Vector album,
+                              Vector group[kVectors], uint64_t& drawn) const {
+    constexpr uint32_t kLaneBits = (uint64_t{1} << kLanes) - 1;
+    Isa::Window windows[kPictures];
+    for (uint32_t p = 0; p < kPictures; ++p)
+      windows[p] = Isa::MakeWindow(
+          StatesOfRange(album_size_, {pictures_[p], pictures_[p] + 1}));
+    for (;; drawn += kGroup) {
+      Mask outside[kVectors];
+      SAMMELBILDER_UNROLL_VECTORS
+      for (uint32_t v = 0; v < kVectors; ++v) {
+        outside[v] = Isa::Outside(windows[0], states.States(v));
+        for (uint32_t p = 1; p < kPictures; ++p)
+          outside[v] =
+              Isa::Both(outside[v], Isa::Outside(windows[p], states.States(v)));
+      }
+      if (!Isa::Every(Isa::Both(Isa::Both(outside[0], outside[1]),
+                                Isa::Both(outside[2], outside[3])))) {
+        states.Pictures(album, group);
+        uint64_t hits = 0;
+        SAMMELBILDER_UNROLL_VECTORS
+        for (uint32_t v = 0; v < kVectors; ++v)
+          hits |= uint64_t{~Isa::Bits(outside[v]) & kLaneBits} << (v * kLanes);
+        return hits;
+      }
+      states.Advance();
+    }
   }
 
   // NextHit with the tables held in registers across the groups.
@@ -423,6 +467,7 @@ class FewMissing {
     laid_count_ = count_;
   }
 
+  uint32_t album_size_ = 0;
   uint32_t pictures_[kCapacity];
   uint32_t count_ = 0;
   uint32_t laid_count_ = 0;
@@ -430,6 +475,8 @@ class FewMissing {
   uint32_t table_count_ = 0;
 };
 
+static_assert(Isa::kMostPicturesByState <= 3,
+              "NextHit searches at most three pictures by their states");
 static_assert(kFewMissing <= Isa::kMostFewMissing &&
               Isa::kMostFewMissing <= FewMissing::kCapacity);
 
