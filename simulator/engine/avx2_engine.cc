@@ -50,18 +50,22 @@ struct Avx2 {
   using Mask = __m256i;  // a lane all ones or all zeros
   static constexpr uint32_t kLanes = 8;
 
-  // The few missing pictures looked up in tables: no more than for any
-  // album, as each table of eight slots costs a permute (vpermd, about 1.5
-  // cycles on AMD Zen) per vector of draws.
+  // The few missing pictures looked up in tables of eight slots, one
+  // permute each per vector of draws: measured on AMD EPYC (engine_program
+  // 640 5 50000, one core), 4 to 12 alike within the noise, 20 slower by
+  // 10 to 20 %, 32 by half.
   static constexpr uint32_t kMostFewMissing = kFewMissing;
-  // The last three missing pictures are found by their states' windows
-  // (two instructions a picture per vector) rather than in the tables
-  // (a scale and a permute per vector); measured on AMD EPYC.
+  // The last three missing pictures are found by their states' windows (two
+  // instructions a picture per vector) rather than in the tables (a scale
+  // and a permute per vector): measured on AMD EPYC, 640 5 50000 4 % faster.
   static constexpr uint32_t kMostPicturesByState = 3;
-  // Byte marks are not gathered: an eight-lane gather costs 16 to 20 cycles
-  // on AMD Zen, more than the blind stores it would save.
+  // Byte marks are not gathered: a gather of eight lanes costs about 16
+  // cycles on AMD EPYC (0.84 ns a draw from the first-level cache, against
+  // 0.25 for making and scaling the draw), no less than the blind store and
+  // its share of the sweep; the two were not timed against each other.
   static constexpr bool kGathersByteMarks = false;
-  // Bits are marked from a stored block of pictures.
+  // Bits are marked from a stored block of pictures, as this path always
+  // did; not timed against marking from the registers.
   static constexpr bool kMarksBitsFromRegisters = false;
 
   static Vector Splat(uint32_t value) {

@@ -19,17 +19,17 @@ struct Avx512 {
   static constexpr uint32_t kLanes = 16;
 
   // Up to 64 missing pictures (in albums of 65536 or more) are looked up
-  // in the tables, two registers of 32 slots each: measured on Intel Xeon,
-  // a hit in a group of 64 draws stays rare enough there.
+  // in the tables, two registers of 32 slots each, where a hit in a group
+  // of 64 draws stays rare. As tuned on Intel Xeon (no figure kept); not
+  // measured again, there is no AVX-512 on the machine of the latest work.
   static constexpr uint32_t kMostFewMissing = 64;
   // The tables serve down to the last missing picture: the search by the
   // states' windows (see the AVX2 path) was not measured with AVX-512.
   static constexpr uint32_t kMostPicturesByState = 0;
-  // Byte marks are gathered and tested too, once most are set (measured on
-  // Intel Xeon: faster than the blind stores).
+  // Byte marks are gathered and tested too, once most are set, and bits are
+  // marked straight from the registers while too few draws are left to
+  // complete the album: as tuned on Intel Xeon (no figure kept).
   static constexpr bool kGathersByteMarks = true;
-  // Bits are marked straight from the registers while too few draws are
-  // left to complete the album (measured on Intel Xeon).
   static constexpr bool kMarksBitsFromRegisters = true;
 
   static Vector Splat(uint32_t value) {
