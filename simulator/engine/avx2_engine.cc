@@ -7,27 +7,9 @@
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
 
-#include <cpuid.h>
-
-namespace sammelbilder {
-namespace {
-
-// Every processor with AVX2 known has these as well; the engine's scalar
-// loops (the small-album stream above all) use them. The leading-zero count
-// is asked of the processor itself: not every compiler can name it to
-// __builtin_cpu_supports.
-bool ProcessorHasBitInstructions() {
-  constexpr unsigned kLeadingZeroCount = 1u << 5;  // leaf 0x80000001, ECX
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt") &&
-         __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 &&
-         (ecx & kLeadingZeroCount) != 0;
-}
-
-}  // namespace
-}  // namespace sammelbilder
-
+// The region also takes the bit instructions that every processor with
+// AVX2 known has (the path's record in engine_paths.cc asks for them): the
+// engine's scalar loops, the small-album stream above all, use them.
 SAMMELBILDER_BEGIN_TARGET("avx2,bmi,bmi2,lzcnt,popcnt")
 
 namespace sammelbilder {
@@ -221,6 +203,6 @@ using Isa = Avx2;
 
 SAMMELBILDER_END_TARGET
 
-SAMMELBILDER_DEFINE_VECTOR_ENGINE(ProcessorHasBitInstructions())
+SAMMELBILDER_DEFINE_VECTOR_ENGINE()
 
 #endif

@@ -2,13 +2,29 @@
 
 #include <cstdlib>
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 #include "simulator/engine/path_engines.h"
 
 namespace sammelbilder {
 namespace {
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
+// The leading-zero count is asked of the processor itself: not every
+// compiler can name it to __builtin_cpu_supports.
+bool ProcessorHasLeadingZeroCount() {
+  constexpr unsigned kLeadingZeroCount = 1u << 5;  // leaf 0x80000001, ECX
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 &&
+         (ecx & kLeadingZeroCount) != 0;
+}
+bool ProcessorHasAvx2() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+         ProcessorHasLeadingZeroCount();
+}
 bool ProcessorHasAvx512() {
   return __builtin_cpu_supports("avx512f") &&
          __builtin_cpu_supports("avx512bw");
@@ -23,7 +39,8 @@ bool Always() { return true; }
 constexpr EnginePathRecord kPaths[] = {
     {EnginePath::kAvx512, "avx512", "avx512f,avx512bw", ProcessorHasAvx512,
      MakeAvx512Engine},
-    {EnginePath::kAvx2, "avx2", "avx2", ProcessorHasAvx2, MakeAvx2Engine},
+    {EnginePath::kAvx2, "avx2", "avx2,bmi,bmi2,lzcnt,popcnt", ProcessorHasAvx2,
+     MakeAvx2Engine},
     {EnginePath::kPortable, "portable", "", Always, MakePortableEngine},
 };
 

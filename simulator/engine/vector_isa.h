@@ -11,7 +11,7 @@
 //   namespace sammelbilder { namespace { struct Isa { ... }; } }
 //   #include "simulator/engine/vector_engine.h"
 //   SAMMELBILDER_END_TARGET
-//   SAMMELBILDER_DEFINE_VECTOR_ENGINE(takes_region)
+//   SAMMELBILDER_DEFINE_VECTOR_ENGINE()
 //   #endif
 //
 // A build for a processor family without these vectors gets a factory that
@@ -90,12 +90,10 @@
 // region where `takes_region` (an expression) says that the processor has
 // every instruction the region was compiled for beyond those its path
 // checks, else the portable engine, which gives the same results.
-#define SAMMELBILDER_DEFINE_VECTOR_ENGINE(takes_region)             \
+#define SAMMELBILDER_DEFINE_VECTOR_ENGINE()                         \
   namespace sammelbilder {                                          \
   std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(     \
       uint32_t album_size, uint32_t pack_size, MarkLayout layout) { \
-    if (!(takes_region))                                            \
-      return MakePortableEngine(album_size, pack_size, layout);     \
     return MakeVectorEngine(album_size, pack_size, layout);         \
   }                                                                 \
   }
