@@ -20,8 +20,8 @@
 #include <cstdint>
 
 #include "simulator/engine/collection_engine.h"
-#include "simulator/engine/engine_policy.h"
 #include "simulator/engine/random_jump.h"
+#include "simulator/engine/run_plan.h"
 #include "simulator/engine/state_window.h"
 #include "simulator/random.h"
 
@@ -107,7 +107,7 @@ uint64_t WalkRange(Marks& marks, uint32_t seed, uint32_t album_size,
   for (uint64_t drawn = 0;; drawn += kRangeBlock) {
     const uint32_t count = Steps::CollectHits(seed, window, hits);
     const uint32_t completing =
-        uint64_t{missing} * kSparseShare < width
+        MostlyMarked(missing, width, false)
             ? Steps::MarkSparseHits(marks, hits, count, album_size, missing)
             : MarkHitStates(marks, hits, count, album_size, missing);
     if (completing < count)

@@ -57,6 +57,49 @@ inline constexpr uint32_t kLargestByteMarkedAlbum = uint32_t{1} << 18;
 inline constexpr uint32_t kStreamedAlbumLimit = 64;
 inline constexpr uint32_t kStreamedPackLimit = 64;
 
+// How an engine walks one run of a larger album, the same on every path
+// (what differs between instruction sets is a constant of the instruction
+// set's own file).
+
+// Byte marks of albums up to this size are set by stores alone and counted
+// by a sweep over the whole album after each block of draws (a block of
+// about half the album, so that a sweep costs little per draw).
+inline constexpr uint32_t kSweptAlbumLimit = 8192;
+
+// Below one in this many pictures missing, most draws find their picture
+// marked, and a path that can gather marks reads them before it writes.
+// Blind stores into swept marks, which fit the first-level cache, beat that
+// for longer.
+inline constexpr uint32_t kSparseShare = 2;
+inline constexpr uint32_t kSweptSparseShare = 32;
+
+// At most this many missing pictures are looked up among the missing ones
+// themselves rather than in the marks, for every album; a path may look up
+// more in large albums (its own constant), where a hit in a group of draws
+// stays rare.
+inline constexpr uint32_t kFewMissing = 12;
+
+// Whether the byte marks of the album are set blindly and swept.
+constexpr bool SweepsByteMarks(uint32_t album_size) {
+  return album_size <= kSweptAlbumLimit;
+}
+
+// Whether so few of `pictures` are missing that a path which can gather
+// marks reads them before it writes.
+constexpr bool MostlyMarked(uint64_t missing, uint32_t pictures, bool swept) {
+  return missing * (swept ? kSweptSparseShare : kSparseShare) < pictures;
+}
+
+// How many missing pictures are looked up among the missing ones: more in
+// large albums, where a hit in a group of draws stays rare, up to
+// `most_for_path`, the instruction set's own limit.
+constexpr uint32_t FewMissingFor(uint32_t album_size, uint32_t most_for_path) {
+  const uint32_t wanted = album_size / 1024;
+  return wanted < kFewMissing     ? kFewMissing
+         : wanted > most_for_path ? most_for_path
+                                  : wanted;
+}
+
 // Whether `run_count` runs of the album may fill a whole lap of the stream
 // (the packs after which the pack-boundary states repeat), where the chain
 // adds whole laps by arithmetic. Only then does the chain pay on one thread:

@@ -92,6 +92,37 @@ TEST(RunPlanTest, RunMakerByAlbumAndPack) {
         << c.album_size << " " << c.pack_size;
 }
 
+// How a run of a larger album is walked: blind byte marks and sweeps up to
+// 8192 pictures; marks read before they are written once fewer than half
+// are missing (fewer than 1/32 for swept marks); 12 missing pictures looked
+// up among themselves, more in large albums up to the path's own limit.
+TEST(RunPlanTest, PhasesOfARunOfALargerAlbum) {
+  EXPECT_TRUE(SweepsByteMarks(65));
+  EXPECT_TRUE(SweepsByteMarks(8192));
+  EXPECT_FALSE(SweepsByteMarks(8193));
+  const struct {
+    uint64_t missing;
+    uint32_t pictures;
+    bool swept, mostly_marked;
+  } marked[] = {
+      {500, 1000, false, false}, {499, 1000, false, true},
+      {32, 1024, true, false},   {31, 1024, true, true},
+      {1, 1, false, false},      {0, 1, false, true},
+  };
+  for (const auto& c : marked)
+    EXPECT_EQ(MostlyMarked(c.missing, c.pictures, c.swept), c.mostly_marked)
+        << c.missing << " of " << c.pictures << (c.swept ? " swept" : "");
+  const struct {
+    uint32_t album_size, most_for_path, few_missing;
+  } few[] = {
+      {65, 12, 12},    {100000, 12, 12}, {12287, 64, 12},
+      {20480, 64, 20}, {65536, 64, 64},  {536870909, 64, 64},
+  };
+  for (const auto& c : few)
+    EXPECT_EQ(FewMissingFor(c.album_size, c.most_for_path), c.few_missing)
+        << c.album_size << " up to " << c.most_for_path;
+}
+
 TEST(RunPlanTest, ByteMarksUpTo262144Pictures) {
   EXPECT_EQ(ChooseMarkLayout(2), MarkLayout::kBytes);
   EXPECT_EQ(ChooseMarkLayout(262144), MarkLayout::kBytes);

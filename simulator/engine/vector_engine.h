@@ -480,13 +480,6 @@ static_assert(Isa::kMostPicturesByState <= 3,
 static_assert(kFewMissing <= Isa::kMostFewMissing &&
               Isa::kMostFewMissing <= FewMissing::kCapacity);
 
-// How many missing pictures are looked up in the tables: more in large
-// albums, where a hit in a group of draws stays rare.
-uint32_t FewMissingFor(uint32_t album_size) {
-  return std::clamp<uint32_t>(album_size / 1024, kFewMissing,
-                              Isa::kMostFewMissing);
-}
-
 constexpr uint32_t kLargestBlock = kSweptAlbumLimit / 2;
 
 // Draws per block while many pictures are missing, a whole number of groups:
@@ -532,9 +525,10 @@ class VectorEngine final : public CollectionEngine {
     marks_.Clear(album_size);
     uint32_t missing = album_size;
     uint64_t drawn = 0;
-    const bool swept = kByteMarks && album_size <= kSweptAlbumLimit;
+    const bool swept = kByteMarks && SweepsByteMarks(album_size);
     const uint32_t block = BlockSize(album_size, swept);
-    const uint32_t few_missing = FewMissingFor(album_size);
+    const uint32_t few_missing =
+        FewMissingFor(album_size, Isa::kMostFewMissing);
     while (missing > few_missing) {
       const BlockOutcome outcome =
           MarkNextBlock(seed, block, missing, album_size, swept);
@@ -575,9 +569,7 @@ class VectorEngine final : public CollectionEngine {
   // Marks the `count` draws after `seed`.
   BlockOutcome MarkNextBlock(uint32_t seed, uint32_t count, uint32_t missing,
                              uint32_t album_size, bool swept) {
-    if (kReadsBeforeWriting &&
-        uint64_t{missing} * (swept ? kSweptSparseShare : kSparseShare) <
-            album_size)
+    if (kReadsBeforeWriting && MostlyMarked(missing, album_size, swept))
       return MarkSparseBlock(seed, count, missing, album_size);
     if constexpr (kByteMarks) {
       if (swept) {

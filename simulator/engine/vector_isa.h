@@ -62,7 +62,6 @@
 #include <type_traits>
 
 #include "simulator/engine/collection_engine.h"
-#include "simulator/engine/engine_policy.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/path_engines.h"
 #include "simulator/engine/picture_marks.h"
