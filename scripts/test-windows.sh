@@ -73,8 +73,12 @@ printf '\r\n' | "$wine" "$handed_out/sammelbilder.exe" 640 5 100 >"$unzipped/act
 cmp "$unzipped/expected" "$unzipped/actual"
 # sammelbilder-verteilung.exe: the same report first, its CSV table and its
 # picture as their readers see them.
-"$wine" "$handed_out/sammelbilder-verteilung.exe" 640 5 100 </dev/null |
-  head -c "$(stat -c %s "$unzipped/expected")" | cmp - "$unzipped/expected"
+# (Written whole to a file: a reader that stops early would make the
+# program's last writes fail, as they should.)
+"$wine" "$handed_out/sammelbilder-verteilung.exe" 640 5 100 </dev/null \
+  >"$unzipped/distribution"
+head -c "$(stat -c %s "$unzipped/expected")" "$unzipped/distribution" |
+  cmp - "$unzipped/expected"
 python3 "$root/tests/verteilung_files_test.py" --launcher "$wine" --windows \
   --rsvg-convert "$(command -v rsvg-convert)" "$handed_out/sammelbilder-verteilung.exe"
 
