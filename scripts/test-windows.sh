@@ -73,8 +73,12 @@ printf '\r\n' | "$wine" "$handed_out/sammelbilder.exe" 640 5 100 >"$unzipped/act
 cmp "$unzipped/expected" "$unzipped/actual"
 # sammelbilder-verteilung.exe: the same report first, its CSV table and its
 # picture as their readers see them.
-"$wine" "$handed_out/sammelbilder-verteilung.exe" 640 5 100 </dev/null |
-  head -c "$(stat -c %s "$unzipped/expected")" | cmp - "$unzipped/expected"
+# Into a file, not a pipe cut short: a reader that goes away is a write
+# error (I/O code 233 under Wine), and the program would end with exit code 1.
+"$wine" "$handed_out/sammelbilder-verteilung.exe" 640 5 100 </dev/null \
+  >"$unzipped/verteilung-actual"
+head -c "$(stat -c %s "$unzipped/expected")" "$unzipped/verteilung-actual" |
+  cmp - "$unzipped/expected"
 python3 "$root/tests/verteilung_files_test.py" --launcher "$wine" --windows \
   --rsvg-convert "$(command -v rsvg-convert)" "$handed_out/sammelbilder-verteilung.exe"
 
