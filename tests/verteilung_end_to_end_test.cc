@@ -110,6 +110,7 @@ size_t CharactersOf(const std::string& utf8) {
 // On a terminal the histogram fills its width less one column, with block
 // characters; elsewhere it is 60 columns wide.
 TEST(DistributionEndToEndTest, HistogramFillsTheTerminal) {
+  if (TargetIsWindows()) GTEST_SKIP() << "the console has no pseudo-terminal";
   for (unsigned short columns : {80, 120}) {
     const Outcome shown = RunOnTerminal({"640", "5", "1000"}, {}, false,
                                         {columns, DistributionProgram(), true});
