@@ -50,7 +50,11 @@ class MissingPicturesEngine final : public CollectionEngine {
 std::unique_ptr<CollectionEngine> MakeEngine(
     const DistributedSimulation& simulation) {
   auto engine =
-      MakeCollectionEngine(simulation.album_size, simulation.pack_size);
+      simulation.path.has_value()
+          ? MakeCollectionEngine(simulation.album_size, simulation.pack_size,
+                                 *simulation.path,
+                                 ChooseMarkLayout(simulation.album_size))
+          : MakeCollectionEngine(simulation.album_size, simulation.pack_size);
   if (simulation.present == 0) return engine;
   return std::make_unique<MissingPicturesEngine>(std::move(engine),
                                                  simulation.present);

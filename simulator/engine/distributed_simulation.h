@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "simulator/engine/distributed_runs.h"
+#include "simulator/engine/engine_paths.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -20,6 +22,8 @@ struct DistributedSimulation {
   // so that every run buys at least one pack.
   uint32_t present = 0;
   unsigned thread_count = 1;
+  // The engine's path; the program's choice when none is named.
+  std::optional<EnginePath> path = std::nullopt;
 };
 
 // Makes the runs from where `random` stands and leaves it after the last

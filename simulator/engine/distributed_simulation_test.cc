@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "simulator/engine/engine_paths.h"
 #include "simulator/engine/random_jump.h"
 #include "simulator/random.h"
 
@@ -65,16 +68,36 @@ TEST(SimulateDistributedTest, EveryPackCountAsThePlainRuns) {
     DistributedSimulation simulation;
     uint32_t seed;
   } cases[] = {
-      {{10, 5, 10, 0, 1}, 0},          {{10, 5, 3000, 0, 3}, 0},
-      {{2, 1, 5000, 0, 7}, 99},        {{640, 5, 200, 0, 2}, 7},
-      {{640, 5, 200, 600, 2}, 7},      {{640, 5, 200, 639, 3}, 7},
-      {{63, 2, 2000, 30, 7}, 1234},    {{1, 7, 100, 0, 2}, 5},
-      {{300, 400, 500, 17, 3}, 8},     {{600000, 1, 2, 0, 3}, 3},
-      {{600000, 1, 2, 100001, 7}, 4},  {{600000, 3, 1, 599999, 2}, 4},
+      {{10, 5, 10, 0, 1}, 0},         {{10, 5, 3000, 0, 3}, 0},
+      {{2, 1, 5000, 0, 7}, 99},       {{640, 5, 200, 0, 2}, 7},
+      {{640, 5, 200, 600, 2}, 7},     {{640, 5, 200, 639, 3}, 7},
+      {{63, 2, 2000, 30, 7}, 1234},   {{1, 7, 100, 0, 2}, 5},
+      {{300, 400, 500, 17, 3}, 8},    {{600000, 1, 2, 0, 3}, 3},
+      {{600000, 1, 2, 100001, 7}, 4}, {{600000, 3, 1, 599999, 2}, 4},
   };
   for (const auto& c : cases) {
     ExpectSameAsPlainRuns(c.simulation, c.seed);
     if (HasFailure()) return;
+  }
+}
+
+// Random small inputs on every path the processor can take and on 1, 2, 3
+// and 7 threads, with pictures there beforehand or not.
+TEST(SimulateDistributedTest, RandomInputsOnEveryPathAsThePlainRuns) {
+  std::mt19937 generator(20261219);
+  for (const EnginePathRecord& record : EnginePaths()) {
+    if (!record.available()) continue;
+    for (int i = 0; i < 40; ++i) {
+      DistributedSimulation simulation;
+      simulation.album_size = 1 + generator() % 300;
+      simulation.pack_size = 1 + generator() % (2 * simulation.album_size);
+      simulation.run_count = 1 + generator() % 300;
+      simulation.present = i % 2 == 0 ? 0 : generator() % simulation.album_size;
+      simulation.thread_count = std::array{1u, 2u, 3u, 7u}[i % 4];
+      simulation.path = record.path;
+      ExpectSameAsPlainRuns(simulation, static_cast<uint32_t>(generator()));
+      if (HasFailure()) return;
+    }
   }
 }
 
