@@ -25,17 +25,17 @@ struct DistributedRuns : PackStatistics {
 
   void AddRun(int64_t packs) {
     PackStatistics::AddRun(packs);
-    CountInPlace(packs);
+    CountInPlace(packs, 1);
   }
 
-  // Counts a run in the distribution alone, for runs whose statistics are
-  // added as a whole batch.
-  void CountInPlace(int64_t packs) {
+  // Counts `count` runs of `packs` packs in the distribution alone, for
+  // runs whose statistics are added as a whole batch.
+  void CountInPlace(int64_t packs, uint64_t count) {
     if (packs >= 0 && packs < kCountedInPlace) [[likely]] {
       if (short_runs_.empty()) short_runs_.resize(kCountedInPlace);
-      ++short_runs_[packs];
+      short_runs_[packs] += count;
     } else {
-      distribution.Add(packs);
+      distribution.Add(packs, count);
     }
   }
 

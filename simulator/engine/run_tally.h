@@ -83,15 +83,18 @@ class BasicRunTally {
   }
 
   // TakeBatch for either kind of tally: a tally that keeps every pack count
-  // has `each_run(count)` call count(packs) once for every run of the batch.
-  template <typename EachRun>
+  // has `count_runs(count)` call count(packs, runs) for the runs of the
+  // batch, every run once.
+  template <typename CountRuns>
   void TakeBatch(const PackStatistics& runs, uint32_t seed_after,
-                 EachRun each_run) {
+                 CountRuns count_runs) {
     if constexpr (std::is_same_v<Runs, PackStatistics>) {
       block_.Append(runs);
     } else {
       static_cast<PackStatistics&>(block_).Append(runs);
-      each_run([this](int64_t packs) { block_.CountInPlace(packs); });
+      count_runs([this](int64_t packs, uint64_t count) {
+        block_.CountInPlace(packs, count);
+      });
     }
     seed_ = seed_after;
   }

@@ -48,17 +48,6 @@ inline PackStatistics RunsEndingAt(uint64_t ends, int64_t run_start) {
   return runs;
 }
 
-// Calls count(packs) for each run that ends at a set bit of `ends`, in the
-// packs of a window as for RunsEndingAt.
-template <typename Count>
-void EachRunEndingAt(uint64_t ends, int64_t run_start, Count count) {
-  for (; ends != 0; ends &= ends - 1) {
-    const int64_t next_start = std::countr_zero(ends) + 1;
-    count(next_start - run_start);
-    run_start = next_start;
-  }
-}
-
 // The set bits of a word, inline: a portable build has no popcount
 // instruction, and the library's function costs a call per window.
 inline uint64_t CountBits(uint64_t bits) {
@@ -66,6 +55,24 @@ inline uint64_t CountBits(uint64_t bits) {
   bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
   bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
   return (bits * 0x0101010101010101) >> 56;
+}
+
+// Calls count(packs, runs) with how many runs of each length end at the set
+// bits of `ends` (at least one), the packs counted as for RunsEndingAt.
+// The first run began at `run_start`; every later one between two ends, L
+// packs long where an end has the next one L bits above it. So the runs of
+// each length are found for all ends at once, by length rather than run by
+// run: a run of small albums is a few packs, and counting run after run
+// into the same few counters would wait for each count to be stored.
+template <typename Count>
+void CountRunsEndingAt(uint64_t ends, int64_t run_start, Count count) {
+  count(std::countr_zero(ends) + 1 - run_start, 1);
+  uint64_t open = ends & ~(uint64_t{1} << (63 - std::countl_zero(ends)));
+  for (int64_t packs = 1; open != 0; ++packs) {
+    const uint64_t closed = open & (ends >> packs);
+    if (closed != 0) count(packs, CountBits(closed));
+    open &= ~closed;
+  }
 }
 
 // Whether `bits` holds `length` (1 to 63) consecutive set bits: after k
@@ -126,7 +133,7 @@ bool TakeWindow(Tally& tally, uint64_t ends, uint32_t first,
     const int64_t window_start = run_start - first;
     run_start += batch.total_packs;
     tally.TakeBatch(batch, state_after(run_start - 1), [&](auto count) {
-      EachRunEndingAt(ends, window_start, count);
+      CountRunsEndingAt(ends, window_start, count);
     });
     return true;
   }

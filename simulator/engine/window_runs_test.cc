@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -59,6 +60,29 @@ TEST(WindowRunsTest, RunsEndingAtCountsEveryRunOfTheWindow) {
       if (run_start > first_end) continue;
       EXPECT_EQ(RunsEndingAt(ends, run_start),
                 NaiveRunsEndingAt(ends, run_start))
+          << std::hex << ends << std::dec << " from " << run_start;
+    }
+  }
+}
+
+// Every run of the window counted once, by its length, as a bit-by-bit
+// walk of the window counts them.
+TEST(WindowRunsTest, CountRunsEndingAtCountsEveryRunByItsLength) {
+  for (uint64_t ends : EdgeAndRandomWords()) {
+    if (ends == 0) continue;
+    for (int64_t run_start : {0, -1, -200, 5}) {
+      if (run_start > std::countr_zero(ends)) continue;
+      std::map<int64_t, uint64_t> counted, walked;
+      CountRunsEndingAt(ends, run_start, [&](int64_t packs, uint64_t runs) {
+        EXPECT_GT(runs, 0u);
+        counted[packs] += runs;
+      });
+      for (int64_t pack = 0, start = run_start; pack < 64; ++pack) {
+        if (((ends >> pack) & 1) == 0) continue;
+        ++walked[pack + 1 - start];
+        start = pack + 1;
+      }
+      EXPECT_EQ(counted, walked)
           << std::hex << ends << std::dec << " from " << run_start;
     }
   }
