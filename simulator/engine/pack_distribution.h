@@ -36,6 +36,12 @@ class PackDistribution {
   // Counts the runs of `other` too; the order of runs does not matter.
   void Append(const PackDistribution& other) {
     if (other.entries_.empty()) return;
+    // A few runs into many, as the blocks of a chain of runs come in: each
+    // found where it belongs, most of them counted in place.
+    if (other.entries_.size() * 16 < entries_.size()) {
+      for (const Entry& entry : other.entries_) Add(entry.packs, entry.runs);
+      return;
+    }
     std::vector<Entry> merged;
     merged.reserve(entries_.size() + other.entries_.size());
     auto mine = entries_.begin();
