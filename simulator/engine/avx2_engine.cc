@@ -37,10 +37,16 @@ struct Avx2 {
   // 640 5 50000, one core), 4 to 12 alike within the noise, 20 slower by
   // 10 to 20 %, 32 by half.
   static constexpr uint32_t kMostFewMissing = kFewMissing;
-  // The last three missing pictures are found by their states' windows (two
-  // instructions a picture per vector) rather than in the tables (a scale
-  // and a permute per vector): measured on AMD EPYC, 640 5 50000 4 % faster.
-  static constexpr uint32_t kMostPicturesByState = 3;
+  // The last missing pictures, up to this many (so here all of the few),
+  // are found by the high halves of their states (a subtract and an
+  // unsigned minimum a picture per sixteen draws) rather than in the tables
+  // (a scale and a permute per vector of eight). Measured on AMD EPYC, one
+  // core, user + system time, alternating with the last three by states and
+  // the rest in tables: sammelbilder 640 5 1000000 about 5 % faster (20
+  // pairs, median of the pairs' ratios 0.93); 8 by states and 9 to 12 in
+  // tables the same within the noise; 16 few missing, all by states, about
+  // 13 % slower (engine_program 640 5 300000, 10 pairs).
+  static constexpr uint32_t kMostPicturesByState = 12;
   // Byte marks are not gathered: a gather of eight lanes costs about 16
   // cycles on AMD EPYC (0.84 ns a draw from the first-level cache, against
   // 0.25 for making and scaling the draw), no less than the blind store and
@@ -101,10 +107,6 @@ struct Avx2 {
                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   }
   static Mask Either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
-  static Mask Both(Mask a, Mask b) { return _mm256_and_si256(a, b); }
-  static bool Every(Mask lanes) {
-    return _mm256_testc_si256(lanes, _mm256_set1_epi32(-1));
-  }
   static bool None(Mask lanes) { return _mm256_testz_si256(lanes, lanes); }
   static uint32_t TopBits(Vector values) { return Bits(values); }
   static uint32_t Bits(Mask lanes) {
@@ -143,13 +145,37 @@ struct Avx2 {
     return {Splat(window.low + 0x80000000u),
             Splat(window.span_less_one ^ 0x80000000u)};
   }
-  static Mask Outside(const Window& window, Vector states) {
-    return _mm256_cmpgt_epi32(_mm256_sub_epi32(states, window.low),
-                              window.span);
-  }
   static uint32_t WindowLanes(const Window& window, Vector states) {
-    return ~Bits(Outside(window, states)) & 0xFF;
+    const __m256i outside =
+        _mm256_cmpgt_epi32(_mm256_sub_epi32(states, window.low), window.span);
+    return ~Bits(outside) & 0xFF;
   }
+  // The high halves of the states of `a` in the even 16-bit lanes, those of
+  // `b` in the odd ones; the lanes of those halves that lie at most `limit`
+  // above `low` (wrapping at 2^16), as 16-bit masks; the draws of `a` and
+  // of `b` that such a mask holds.
+  static Vector HighHalves(Vector a, Vector b) {
+    return _mm256_blend_epi16(_mm256_srli_epi32(a, 16), b, 0b10101010);
+  }
+  static Vector SplatHalf(uint32_t value) {
+    return _mm256_set1_epi16(static_cast<short>(value));
+  }
+  static Vector HalvesAbove(Vector halves, Vector low) {
+    return _mm256_sub_epi16(halves, low);
+  }
+  static Vector LeastHalves(Vector a, Vector b) {
+    return _mm256_min_epu16(a, b);
+  }
+  using HalfMask = __m256i;  // a 16-bit lane all ones or all zeros
+  static HalfMask HalvesAtMost(Vector halves, Vector limit) {
+    return _mm256_cmpeq_epi16(_mm256_min_epu16(halves, limit), halves);
+  }
+  static bool AnyHalf(HalfMask halves) { return !None(halves); }
+  static uint32_t EvenHalfBits(HalfMask halves) {
+    return Bits(_mm256_slli_epi32(halves, 16));
+  }
+  static uint32_t OddHalfBits(HalfMask halves) { return Bits(halves); }
+
   // A permute from the table of the 256 lane masks.
   static void CompressStore(uint32_t* to, Vector values, uint32_t lanes) {
     const __m256i order = _mm256_cvtepu8_epi32(

@@ -82,8 +82,6 @@ struct Avx512 {
     return static_cast<Mask>((1u << count) - 1);
   }
   static Mask Either(Mask a, Mask b) { return a | b; }
-  static Mask Both(Mask a, Mask b) { return a & b; }
-  static bool Every(Mask lanes) { return lanes == AllLanes(); }
   static bool None(Mask lanes) { return lanes == 0; }
   static uint32_t Bits(Mask lanes) { return lanes; }
   // The sign of each lane, as a compare: a move of the signs to a mask
@@ -117,10 +115,6 @@ struct Avx512 {
   };
   static Window MakeWindow(StateWindow window) {
     return {Splat(window.low), Splat(window.span_less_one)};
-  }
-  static Mask Outside(const Window& window, Vector states) {
-    return _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(states, window.low),
-                                   window.span);
   }
   static uint32_t WindowLanes(const Window& window, Vector states) {
     return _mm512_cmple_epu32_mask(_mm512_sub_epi32(states, window.low),

@@ -11,8 +11,9 @@
 //    Once most draws find their picture marked, the marks of a vector of
 //    draws are gathered and tested at once, and only the new pictures leave
 //    it. When only a few are missing, each vector of draws is looked up in
-//    tables of the missing pictures held in registers, so the marks are
-//    touched only for the draws that hit one.
+//    tables of the missing pictures held in registers, or the states are
+//    held against the missing pictures' windows (a path's choice), so the
+//    marks are touched only for the draws that hit one.
 //  - A run walked for one range of pictures compares every vector of states
 //    with the range's window and packs the hits (range_walk.h marks them).
 // Only the draw that completes the album is located exactly; the packs are
@@ -309,28 +310,34 @@ class FewMissing {
 
   template <typename Marks>
   void Collect(const Marks& marks, uint32_t album_size) {
-    album_size_ = album_size;
+    if (album_size != album_size_) {
+      album_size_ = album_size;
+      half_scale_ = (uint64_t{1} << 48) / album_size;
+      half_span_ = 65536 / album_size + 2;
+    }
     count_ = 0;
     marks.ForEachUnmarked(
         album_size, [&](uint32_t picture) { pictures_[count_++] = picture; });
-    Lay();
+    if (UsesTables()) Lay();
   }
 
   // Takes out a picture that has just been drawn. The tables are laid anew
   // when half of the pictures they were laid for are gone, so that fewer
   // tables are compared.
   void Remove(uint32_t picture) {
-    const uint32_t slot = picture % kSlots;
-    for (uint32_t t = 0; t < table_count_; ++t) {
-      if (tables_[t][slot] == picture) {
-        tables_[t][slot] = kNoPicture;
-        break;
+    if (UsesTables()) {
+      const uint32_t slot = picture % kSlots;
+      for (uint32_t t = 0; t < table_count_; ++t) {
+        if (tables_[t][slot] == picture) {
+          tables_[t][slot] = kNoPicture;
+          break;
+        }
       }
     }
     uint32_t* const end = pictures_ + count_;
     *std::find(pictures_, end, picture) = end[-1];
     --count_;
-    if (2 * count_ <= laid_count_) Lay();
+    if (UsesTables() && 2 * count_ <= laid_count_) Lay();
   }
 
   // Draws group after group from `states` until one draws a missing picture,
@@ -339,14 +346,30 @@ class FewMissing {
   // returned.
   uint64_t NextHit(StateGroup& states, Vector album, Vector group[kVectors],
                    uint64_t& drawn) const {
-    if (count_ <= Isa::kMostPicturesByState) {
-      switch (count_) {
-        case 1:
-          return ScanStatesUntilHit<1>(states, album, group, drawn);
-        case 2:
-          return ScanStatesUntilHit<2>(states, album, group, drawn);
-        case 3:
-          return ScanStatesUntilHit<3>(states, album, group, drawn);
+    if constexpr (Isa::kMostPicturesByState > 0) {
+      if (count_ <= Isa::kMostPicturesByState) {
+        // Rounded up to an even number of pictures, the last one repeated.
+        switch ((count_ + 1) / 2) {
+          case 0:
+          case 1:
+            return count_ == 1
+                       ? ScanStatesUntilHit<1>(states, album, group, drawn)
+                       : ScanStatesUntilHit<2>(states, album, group, drawn);
+          case 2:
+            return ScanStatesUntilHit<4>(states, album, group, drawn);
+          case 3:
+            return ScanStatesUntilHit<6>(states, album, group, drawn);
+          case 4:
+            return ScanStatesUntilHit<8>(states, album, group, drawn);
+          case 5:
+            return ScanStatesUntilHit<10>(states, album, group, drawn);
+          case 6:
+            return ScanStatesUntilHit<12>(states, album, group, drawn);
+          case 7:
+            return ScanStatesUntilHit<14>(states, album, group, drawn);
+          default:
+            return ScanStatesUntilHit<16>(states, album, group, drawn);
+        }
       }
     }
     switch (table_count_) {
@@ -373,6 +396,11 @@ class FewMissing {
  private:
   static constexpr uint32_t kNoPicture = 0xFFFFFFFF;
 
+  // Whether NextHit looks the pictures up in the tables; once it does not,
+  // it never does again in the run, as pictures are only taken out, and the
+  // tables are left as they are.
+  bool UsesTables() const { return count_ > Isa::kMostPicturesByState; }
+
   static uint64_t HitMask(const Mask hits[kVectors]) {
     uint64_t mask = 0;
     SAMMELBILDER_UNROLL_VECTORS
@@ -381,37 +409,68 @@ class FewMissing {
     return mask;
   }
 
-  // NextHit for the last few pictures, by their states: a state draws a
+  // NextHit for the last few pictures, by their states. A state draws a
   // missing picture exactly when the picture's window holds it
-  // (state_window.h), so no draw is scaled until one hits.
-  template <uint32_t kPictures>
-  uint64_t ScanStatesUntilHit(StateGroup& states, Vector album,
+  // (state_window.h), and then its high half lies at most `span` above the
+  // high half of the window's first state, where `span` is the most that
+  // any of the windows spans in high halves. Sixteen draws at a time are
+  // tested so, by a subtract and a minimum a picture, and no draw is scaled
+  // until one is near. The draws returned are those near a missing
+  // picture: all that hit one and perhaps a few more, whose pictures are
+  // marked, so that the caller, which tests the marks of the draws returned
+  // in order, takes exactly the pictures drawn. Only a path that searches
+  // by states gives the words of the halves (`Words` is its Isa).
+  template <uint32_t kPictures, typename Words = Isa>
+  uint64_t ScanStatesUntilHit(StateGroup& group_states, Vector album,
                               Vector group[kVectors], uint64_t& drawn) const {
-    constexpr uint32_t kLaneBits = (uint64_t{1} << kLanes) - 1;
-    Isa::Window windows[kPictures];
+    static_assert(kVectors % 2 == 0 && Words::kMostPicturesByState > 0);
+    constexpr uint32_t kHalves = kVectors / 2;
+    Vector lows[kPictures];
     for (uint32_t p = 0; p < kPictures; ++p)
-      windows[p] = Isa::MakeWindow(
-          StatesOfRange(album_size_, {pictures_[p], pictures_[p] + 1}));
-    for (;; drawn += kGroup) {
-      Mask outside[kVectors];
+      lows[p] = Words::SplatHalf(LowHalfOf(pictures_[std::min(p, count_ - 1)]));
+    const Vector spans = Words::SplatHalf(half_span_);
+    // The states and the count of draws are kept in registers while no draw
+    // is near.
+    StateGroup states = group_states;
+    for (uint64_t passed = 0;; passed += kGroup) {
+      Vector nearest[kHalves];
       SAMMELBILDER_UNROLL_VECTORS
-      for (uint32_t v = 0; v < kVectors; ++v) {
-        outside[v] = Isa::Outside(windows[0], states.States(v));
+      for (uint32_t h = 0; h < kHalves; ++h) {
+        const Vector halves =
+            Words::HighHalves(states.States(2 * h), states.States(2 * h + 1));
+        nearest[h] = Words::HalvesAbove(halves, lows[0]);
         for (uint32_t p = 1; p < kPictures; ++p)
-          outside[v] =
-              Isa::Both(outside[v], Isa::Outside(windows[p], states.States(v)));
+          nearest[h] = Words::LeastHalves(nearest[h],
+                                          Words::HalvesAbove(halves, lows[p]));
       }
-      if (!Isa::Every(Isa::Both(Isa::Both(outside[0], outside[1]),
-                                Isa::Both(outside[2], outside[3])))) {
+      Vector least = nearest[0];
+      for (uint32_t h = 1; h < kHalves; ++h)
+        least = Words::LeastHalves(least, nearest[h]);
+      if (Words::AnyHalf(Words::HalvesAtMost(least, spans))) {
         states.Pictures(album, group);
-        uint64_t hits = 0;
-        SAMMELBILDER_UNROLL_VECTORS
-        for (uint32_t v = 0; v < kVectors; ++v)
-          hits |= uint64_t{~Isa::Bits(outside[v]) & kLaneBits} << (v * kLanes);
-        return hits;
+        uint64_t near = 0;
+        for (uint32_t h = 0; h < kHalves; ++h) {
+          const auto lanes = Words::HalvesAtMost(nearest[h], spans);
+          near |= (uint64_t{Words::EvenHalfBits(lanes)} |
+                   uint64_t{Words::OddHalfBits(lanes)} << kLanes)
+                  << (2 * h * kLanes);
+        }
+        group_states = states;
+        drawn += passed;
+        return near;
       }
       states.Advance();
     }
+  }
+
+  // The high halves of the states of picture p of an album of n lie in
+  // floor(p q) .. floor((p + 1) q), q = 2^16 / n (from the window's bounds
+  // in state_window.h). With r = floor(2^48 / n), p r / 2^32 lies in
+  // (p q - 1, p q], so LowHalfOf(p) is floor(p q) or one less, and the
+  // interval ends at most floor(q) + 2 = half_span_ above it: no division
+  // per picture, and p r < 2^48.
+  uint32_t LowHalfOf(uint32_t picture) const {
+    return static_cast<uint32_t>((picture * half_scale_) >> 32);
   }
 
   // NextHit with the tables held in registers across the groups.
@@ -468,6 +527,8 @@ class FewMissing {
   }
 
   uint32_t album_size_ = 0;
+  uint64_t half_scale_ = 0;  // floor(2^48 / album_size_)
+  uint32_t half_span_ = 0;   // floor(2^16 / album_size_) + 2
   uint32_t pictures_[kCapacity];
   uint32_t count_ = 0;
   uint32_t laid_count_ = 0;
@@ -475,8 +536,8 @@ class FewMissing {
   uint32_t table_count_ = 0;
 };
 
-static_assert(Isa::kMostPicturesByState <= 3,
-              "NextHit searches at most three pictures by their states");
+static_assert(Isa::kMostPicturesByState <= 16,
+              "NextHit searches at most sixteen pictures by their states");
 static_assert(kFewMissing <= Isa::kMostFewMissing &&
               Isa::kMostFewMissing <= FewMissing::kCapacity);
 

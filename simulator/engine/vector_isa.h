@@ -32,21 +32,24 @@
 //   pictures): each lane's picture taken out of its 32-bit mask, or of the
 //   64-bit masks of the lower and upper half of the lanes; StoreWidened:
 //   32-bit masks stored as 64-bit words;
-//   AllLanes, FirstLanes(n), Either(a, b), Both(a, b), None(mask),
-//   Every(mask), Bits(mask): masks;
+//   AllLanes, FirstLanes(n), Either(a, b), None(mask), Bits(mask): masks;
 //   TopBits(values): the top bit of each lane;
 //   LoadFirst(states, mask): the lanes of the mask, 0 elsewhere;
 //   UnmarkedBytes / UnmarkedBits(marks, pictures, mask): gathers the marks
 //   of the pictures in the lanes of the mask and tests them: the lanes
 //   whose pictures are not marked;
 //   Window, MakeWindow(StateWindow), WindowLanes(window, states): the bits
-//   of the lanes whose states the window holds; Outside(window, states):
-//   the lanes whose states it does not hold; CompressStore(out, values,
+//   of the lanes whose states the window holds; CompressStore(out, values,
 //   lanes): those lanes packed to the front, stored as a whole vector;
 //   kTableSlots, Table, LoadTable(slots), TableHits(table, pictures): the
 //   lanes whose picture is the one in slot picture % kTableSlots;
 //   ForEachLane(values, visit): each lane in order, straight from the
-//   register; AddByteSums(sums, bytes), Sum64(sums): byte counts.
+//   register; AddByteSums(sums, bytes), Sum64(sums): byte counts;
+//   only where kMostPicturesByState > 0, the words of the states' high
+//   halves in 16-bit lanes: HighHalves(a, b), SplatHalf(value),
+//   HalvesAbove(halves, low), LeastHalves(a, b), HalfMask,
+//   HalvesAtMost(halves, limit), AnyHalf(mask), EvenHalfBits(mask),
+//   OddHalfBits(mask).
 // and the policies that differ between instruction sets, each measured:
 //   kMostFewMissing, kMostPicturesByState, kGathersByteMarks,
 //   kMarksBitsFromRegisters.
