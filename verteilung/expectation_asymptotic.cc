@@ -3,7 +3,7 @@
 // mean and variance are known exactly:
 //   E[D] = album·H(missing),  Var[D] = album²·H2(missing) − album·H(missing)
 // with H(M) = sum of 1/m and H2(M) = sum of 1/m² for m = 1 .. M. The packs
-// are P = (D + R) / pack, where R = pack·ceil(D/pack) − D is the part of
+// are P = (D + R) / pack, where R = pack·ceil(D/pack) − D is the rest of
 // the last pack drawn after the album was complete. Three cases:
 //  - few missing pictures (at most kFewMissing): S(t), the chance that t
 //    draws leave a picture missing, is an alternating sum of M terms

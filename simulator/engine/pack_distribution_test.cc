@@ -50,13 +50,13 @@ TEST(PackDistributionTest, AddCountsManyRunsAtOnce) {
 }
 
 TEST(PackDistributionTest, AppendEqualsAddingTheRunsOfBoth) {
-  const std::vector<std::vector<int64_t>> parts = {
+  const std::vector<std::vector<int64_t>> pieces = {
       {}, {7, 3}, {3, 12, 1}, {}, {2147483650, 7}, {1, 1, 20}};
   PackDistribution appended;
   std::vector<int64_t> all;
-  for (const auto& part : parts) {
-    appended.Append(Of(part));
-    all.insert(all.end(), part.begin(), part.end());
+  for (const auto& piece : pieces) {
+    appended.Append(Of(piece));
+    all.insert(all.end(), piece.begin(), piece.end());
   }
   EXPECT_EQ(appended, Of(all));
 }
