@@ -13,6 +13,7 @@
 #include "simulator/engine/picture_range_runs.h"
 #include "simulator/engine/run_chain.h"
 #include "simulator/engine/run_plan.h"
+#include "simulator/engine/runs_in_pieces.h"
 #include "simulator/progress_line.h"
 #include "simulator/report.h"
 
@@ -50,22 +51,6 @@ std::unique_ptr<CollectionEngine> CreateEngine(const SimulationSetup& setup,
   } catch (const std::bad_alloc&) {
     Raise(EOutOfMemory());
   }
-}
-
-// Runs made in pieces of this many, so that a progress line can count them.
-constexpr uint64_t kRunsPerPiece = 4096;
-
-PackStatistics MakeRunsInPieces(CollectionEngine& engine, RandomSource& random,
-                                uint64_t run_count,
-                                std::atomic<uint64_t>& runs_done) {
-  PackStatistics statistics;
-  while (statistics.run_count < run_count) {
-    const uint64_t piece =
-        std::min(kRunsPerPiece, run_count - statistics.run_count);
-    statistics.Append(engine.Simulate(random, piece));
-    runs_done.fetch_add(piece, std::memory_order_relaxed);
-  }
-  return statistics;
 }
 
 // Many runs on several threads, each with an engine of its own: the engine
@@ -107,7 +92,8 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
     case RunStrategy::kOneThread:
       break;
   }
-  return MakeRunsInPieces(*engine, random, runs.run_count, runs_done);
+  return MakeRunsInPieces<PackStatistics>(*engine, random, runs.run_count,
+                                          &runs_done);
 }
 
 PackStatistics MakeRuns(std::unique_ptr<CollectionEngine>& engine,

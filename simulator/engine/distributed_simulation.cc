@@ -10,6 +10,7 @@
 #include "simulator/engine/run_chain.h"
 #include "simulator/engine/run_end.h"
 #include "simulator/engine/run_plan.h"
+#include "simulator/engine/runs_in_pieces.h"
 
 namespace sammelbilder {
 namespace {
@@ -60,24 +61,6 @@ std::unique_ptr<CollectionEngine> MakeEngine(
                                                  simulation.present);
 }
 
-// Runs made in pieces of this many, so that a progress line can count them.
-constexpr uint64_t kRunsPerPiece = 4096;
-
-DistributedRuns MakeRunsInPieces(CollectionEngine& engine, RandomSource& random,
-                                 uint64_t run_count,
-                                 std::atomic<uint64_t>* runs_done) {
-  DistributedRuns runs;
-  while (runs.run_count < run_count) {
-    const uint64_t piece = std::min(kRunsPerPiece, run_count - runs.run_count);
-    DistributionTally tally(random.seed(), piece);
-    engine.MakeDistributedRuns(tally);
-    random.set_seed(tally.seed());
-    runs.Append(tally.statistics());
-    if (runs_done != nullptr) *runs_done += piece;
-  }
-  return runs;
-}
-
 }  // namespace
 
 DistributedRuns SimulateDistributed(const DistributedSimulation& simulation,
@@ -106,7 +89,8 @@ DistributedRuns SimulateDistributed(const DistributedSimulation& simulation,
     case RunStrategy::kOneThread:
       break;
   }
-  return MakeRunsInPieces(*engine, random, simulation.run_count, runs_done);
+  return MakeRunsInPieces<DistributedRuns>(*engine, random,
+                                           simulation.run_count, runs_done);
 }
 
 }  // namespace sammelbilder
