@@ -100,6 +100,7 @@ SAMMELBILDER_TARGET=windows \
 # The reports and the threads again on each path the program can be told to
 # take.
 for path in portable avx2 avx512; do
+  WINEDEBUG=-all,err+virtual \
   SAMMELBILDER_ENGINE=$path \
   SAMMELBILDER_PROGRAM=$build/sammelbilder.exe \
 SAMMELBILDER_VERTEILUNG_PROGRAM=$build/verteilung/sammelbilder-verteilung.exe \
