@@ -29,7 +29,7 @@ class ChainFollower {
     }
     const std::vector<RunMark>& marks = segment.marks;
     const MarkIterator meeting = WalkToMeeting(segment);
-    if (meeting != marks.end()) TakeRecorded(marks, meeting);
+    if (meeting != marks.end()) TakeRecorded(segment, meeting);
   }
 
   // Walks until the chain stands on a mark of `segment` (returned), leaves
@@ -69,17 +69,43 @@ class ChainFollower {
 
   // The chain stands at `meeting`: takes the segment's runs from there, up
   // to the run limit, walking from the last mark before the limit.
-  void TakeRecorded(const std::vector<RunMark>& marks, MarkIterator meeting) {
+  void TakeRecorded(const ChainSegment& segment, MarkIterator meeting) {
+    const std::vector<RunMark>& marks = segment.marks;
     const uint64_t target = meeting->runs + runs_left_;
     auto last_taken = std::partition_point(
         meeting + 1, marks.end(),
         [&](const RunMark& mark) { return mark.runs <= target; });
-    for (auto mark = meeting + 1; mark != last_taken; ++mark)
-      stretch_.statistics.Append(mark->block);
+    stretch_.statistics.Append(RecordedRuns(segment, meeting, last_taken));
     const RunMark& reached = *(last_taken - 1);
     runs_left_ -= reached.runs - meeting->runs;
     stretch_.end = {reached.packs, reached.seed};
     if (runs_left_ > 0 && last_taken != marks.end()) Walk();
+  }
+
+  // The runs of the blocks after `meeting` up to `last_taken`: added block
+  // by block, or, where runs can be taken out again, the segment's runs
+  // without the blocks outside, whichever are fewer. The chain mostly meets
+  // a segment's near its start and takes the rest of it, and adding a
+  // distribution block by block is the slow part of following the chain.
+  static Runs RecordedRuns(const ChainSegment& segment, MarkIterator meeting,
+                           MarkIterator last_taken) {
+    const std::vector<RunMark>& marks = segment.marks;
+    Runs runs;
+    if constexpr (requires { runs.Remove(runs); }) {
+      if ((meeting - marks.begin()) + (marks.end() - last_taken) <
+          last_taken - meeting - 1) {
+        for (auto mark = marks.begin() + 1; mark <= meeting; ++mark)
+          runs.Append(mark->block);
+        for (auto mark = last_taken; mark != marks.end(); ++mark)
+          runs.Append(mark->block);
+        Runs taken = segment.runs;
+        taken.Remove(runs);
+        return taken;
+      }
+    }
+    for (auto mark = meeting + 1; mark != last_taken; ++mark)
+      runs.Append(mark->block);
+    return runs;
   }
 
   CollectionEngine& engine_;

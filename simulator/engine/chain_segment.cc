@@ -29,6 +29,7 @@ void WalkSegment(CollectionEngine& engine, uint32_t origin_seed,
   walk.RecordMarks(&marks, dense_marks, sparse_interval);
   MakeRunsOn(engine, walk);
   walk.Mark();
+  segment.runs = walk.statistics();
   for (BasicRunMark<Runs>& mark : marks) mark.packs += segment.first;
   // Segments outlive their walk until the chain is followed through all of
   // them: keep only what they hold.

@@ -35,13 +35,14 @@ Runs WalkFrom(CollectionEngine& engine, ChainPosition& at, uint64_t run_limit,
 // A stretch of the stream from `first` to `last` packs, walked from its own
 // first pack as if a run started there. Its runs are those that start before
 // `last`; marks[0] is its start, marks.back() where its last run ends, and
-// each mark's block holds the runs since the one before. Mark positions
-// (`packs`) count from the origin, not from `first`.
+// each mark's block holds the runs since the one before, and `runs` all of
+// them. Mark positions (`packs`) count from the origin, not from `first`.
 template <typename Runs>
 struct BasicChainSegment {
   uint64_t first = 0;
   uint64_t last = 0;
   std::vector<BasicRunMark<Runs>> marks;
+  Runs runs;
 };
 using ChainSegment = BasicChainSegment<PackStatistics>;
 

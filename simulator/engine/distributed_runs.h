@@ -15,7 +15,8 @@
 namespace sammelbilder {
 
 struct DistributedRuns : PackStatistics {
-  // Every run taken, once Settle() has been called since the last AddRun.
+  // Every run taken, once Settle() has been called since runs were last
+  // added; so too the smallest and the largest of the statistics.
   PackDistribution distribution;
 
   // Runs of small albums come by the billion, a few packs each: those of
@@ -28,31 +29,80 @@ struct DistributedRuns : PackStatistics {
     CountInPlace(packs, 1);
   }
 
+  // Adds `runs` runs of `packs` packs in all to the statistics alone, for
+  // runs then counted with a BatchCounter; the smallest and the largest are
+  // taken from the distribution when it is settled.
+  void AddBatch(uint64_t runs, int64_t packs) {
+    run_count += runs;
+    total_packs += packs;
+  }
+
   // Counts `count` runs of `packs` packs in the distribution alone, for
   // runs whose statistics are added as a whole batch.
   void CountInPlace(int64_t packs, uint64_t count) {
     if (packs >= 0 && packs < kCountedInPlace) [[likely]] {
-      if (short_runs_.empty()) short_runs_.resize(kCountedInPlace);
-      short_runs_[packs] += count;
+      ShortRuns()[packs] += count;
     } else {
       distribution.Add(packs, count);
     }
   }
 
-  // Puts the runs counted in place into the distribution.
+  // Counts runs in the distribution alone for a batch, with the array of
+  // counts at hand: by exact length, or by the lengths they reach.
+  class BatchCounter {
+   public:
+    explicit BatchCounter(DistributedRuns& runs)
+        : runs_(runs), short_runs_(runs.ShortRuns()) {}
+
+    // `count` runs of `packs` packs.
+    void operator()(int64_t packs, uint64_t count) {
+      if (packs >= 0 && packs < kCountedInPlace) [[likely]] {
+        short_runs_[packs] += count;
+      } else {
+        runs_.distribution.Add(packs, count);
+      }
+    }
+
+    // `count` runs of at least `packs` packs (1 to kCountedInPlace), for
+    // runs each counted so once for every length from 1 to its own, which
+    // is less than kCountedInPlace.
+    void AtLeast(int64_t packs, uint64_t count) {
+      short_runs_[kCountedInPlace + packs] += count;
+    }
+
+   private:
+    DistributedRuns& runs_;
+    uint64_t* short_runs_;
+  };
+
+  // Puts the runs counted in place into the distribution, and takes the
+  // smallest and the largest from it.
   void Settle() {
-    for (int64_t packs = 0; packs < std::ssize(short_runs_); ++packs)
-      distribution.Add(packs, short_runs_[packs]);
-    short_runs_.clear();
+    if (!short_runs_.empty()) {
+      const uint64_t* at_least = short_runs_.data() + kCountedInPlace;
+      for (int64_t packs = 1; packs < kCountedInPlace; ++packs)
+        short_runs_[packs] += at_least[packs] - at_least[packs + 1];
+      for (int64_t packs = 0; packs < kCountedInPlace; ++packs)
+        distribution.Add(packs, short_runs_[packs]);
+      short_runs_.clear();
+    }
+    min_packs = distribution.min_packs();
+    max_packs = distribution.max_packs();
   }
 
   void Append(const DistributedRuns& later) {
     PackStatistics::Append(later);
     distribution.Append(later.distribution);
     if (later.short_runs_.empty()) return;
-    if (short_runs_.empty()) short_runs_.resize(kCountedInPlace);
-    for (size_t i = 0; i < short_runs_.size(); ++i)
-      short_runs_[i] += later.short_runs_[i];
+    uint64_t* short_runs = ShortRuns();
+    for (size_t i = 0; i < later.short_runs_.size(); ++i)
+      short_runs[i] += later.short_runs_[i];
+  }
+
+  // Takes out the runs of `part`, which are among these; both settled.
+  void Remove(const DistributedRuns& part) {
+    distribution.Remove(part.distribution);
+    static_cast<PackStatistics&>(*this) = distribution.Statistics();
   }
 
   // The runs of `count` repetitions of the settled runs of `cycle`.
@@ -68,6 +118,14 @@ struct DistributedRuns : PackStatistics {
   }
 
  private:
+  // The runs counted in place: by length below kCountedInPlace, then by
+  // the lengths they reach (BatchCounter::AtLeast), from 0 to
+  // kCountedInPlace.
+  uint64_t* ShortRuns() {
+    if (short_runs_.empty()) short_runs_.resize(2 * kCountedInPlace + 1);
+    return short_runs_.data();
+  }
+
   std::vector<uint64_t> short_runs_;  // empty once settled
 };
 

@@ -62,6 +62,20 @@ class PackDistribution {
     run_count_ += other.run_count_;
   }
 
+  // Takes out the runs of `part`, which are among these.
+  void Remove(const PackDistribution& part) {
+    auto theirs = part.entries_.begin();
+    auto kept = entries_.begin();
+    for (auto mine = entries_.begin(); mine != entries_.end(); ++mine) {
+      Entry entry = *mine;
+      if (theirs != part.entries_.end() && theirs->packs == entry.packs)
+        entry.runs -= (theirs++)->runs;
+      if (entry.runs != 0) *kept++ = entry;
+    }
+    entries_.erase(kept, entries_.end());
+    run_count_ -= part.run_count_;
+  }
+
   // The runs of `times` repetitions of these runs, as a cycle of runs that
   // comes round `times` times yields.
   PackDistribution Scaled(uint64_t times) const {

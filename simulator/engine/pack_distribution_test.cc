@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace sammelbilder {
@@ -59,6 +60,28 @@ TEST(PackDistributionTest, AppendEqualsAddingTheRunsOfBoth) {
     all.insert(all.end(), piece.begin(), piece.end());
   }
   EXPECT_EQ(appended, Of(all));
+}
+
+// Taking out a share of the runs leaves those of the rest: counts lowered,
+// pack counts no run has any more gone, down to no run at all.
+TEST(PackDistributionTest, RemoveLeavesTheRunsOfTheRest) {
+  const struct {
+    std::vector<int64_t> all, part;
+  } cases[] = {
+      {{7, 3, 3, 12, 1}, {3}},
+      {{7, 3, 3, 12, 1}, {12, 1, 7}},
+      {{7, 3, 3, 12, 1}, {}},
+      {{7, 3, 3, 12, 1}, {7, 3, 3, 12, 1}},
+      {{2147483650, 5, 5}, {2147483650, 5}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int64_t> rest = c.all;
+    for (int64_t packs : c.part)
+      rest.erase(std::find(rest.begin(), rest.end(), packs));
+    PackDistribution removed = Of(c.all);
+    removed.Remove(Of(c.part));
+    EXPECT_EQ(removed, Of(rest)) << c.part.size();
+  }
 }
 
 // A cycle of runs that comes round a billion times: every count times the

@@ -82,19 +82,23 @@ class BasicRunTally {
     seed_ = seed_after;
   }
 
-  // TakeBatch for either kind of tally: a tally that keeps every pack count
-  // has `count_runs(count)` call count(packs, runs) for the runs of the
-  // batch, every run once.
+  // Whether the tally counts every run by its pack count, and so needs
+  // only the count and the sum of a batch's runs, not its smallest and
+  // largest.
+  static constexpr bool kCountsEveryRun = !std::is_same_v<Runs, PackStatistics>;
+
+  // TakeBatch for either kind of tally: a tally that counts every run has
+  // `count_runs(counter)` count the runs of the batch, every run once, with
+  // a DistributedRuns::BatchCounter.
   template <typename CountRuns>
   void TakeBatch(const PackStatistics& runs, uint32_t seed_after,
                  CountRuns count_runs) {
-    if constexpr (std::is_same_v<Runs, PackStatistics>) {
+    if constexpr (!kCountsEveryRun) {
       block_.Append(runs);
     } else {
-      static_cast<PackStatistics&>(block_).Append(runs);
-      count_runs([this](int64_t packs, uint64_t count) {
-        block_.CountInPlace(packs, count);
-      });
+      block_.AddBatch(runs.run_count, runs.total_packs);
+      typename Runs::BatchCounter counter(block_);
+      count_runs(counter);
     }
     seed_ = seed_after;
   }

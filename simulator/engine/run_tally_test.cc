@@ -32,16 +32,20 @@ struct WalkInput {
   }
 };
 
+// `Runs` is PackStatistics, or DistributedRuns for a tally of every pack
+// count.
+template <typename Runs>
 struct WalkResult {
-  PackStatistics statistics;
+  Runs statistics;
   uint32_t seed;
-  std::vector<RunMark> marks;
+  std::vector<BasicRunMark<Runs>> marks;
 };
 
-template <typename MakeRuns>
-WalkResult Walk(const WalkInput& input, uint32_t seed, MakeRuns make_runs) {
-  WalkResult result;
-  RunTally walk(seed, input.run_limit);
+template <typename Runs, typename MakeRuns>
+WalkResult<Runs> Walk(const WalkInput& input, uint32_t seed,
+                      MakeRuns make_runs) {
+  WalkResult<Runs> result;
+  BasicRunTally<Runs> walk(seed, input.run_limit);
   if (input.pack_limit > 0) walk.LimitPacks(input.pack_limit);
   if (input.sparse_interval > 0)
     walk.RecordMarks(&result.marks, input.dense_marks, input.sparse_interval);
@@ -51,7 +55,8 @@ WalkResult Walk(const WalkInput& input, uint32_t seed, MakeRuns make_runs) {
   return result;
 }
 
-void ReferenceRuns(const WalkInput& input, RunTally& walk) {
+template <typename Runs>
+void ReferenceRuns(const WalkInput& input, BasicRunTally<Runs>& walk) {
   RandomSource random;
   random.set_seed(walk.seed());
   for (bool more = true; more;) {
@@ -61,8 +66,9 @@ void ReferenceRuns(const WalkInput& input, RunTally& walk) {
   }
 }
 
-void ExpectSameMarks(const std::vector<RunMark>& actual,
-                     const std::vector<RunMark>& expected,
+template <typename Runs>
+void ExpectSameMarks(const std::vector<BasicRunMark<Runs>>& actual,
+                     const std::vector<BasicRunMark<Runs>>& expected,
                      const std::string& input) {
   ASSERT_EQ(actual.size(), expected.size()) << input;
   for (size_t i = 0; i < actual.size(); ++i) {
@@ -71,6 +77,22 @@ void ExpectSameMarks(const std::vector<RunMark>& actual,
     EXPECT_EQ(actual[i].seed, expected[i].seed) << input << ", mark " << i;
     EXPECT_EQ(actual[i].block, expected[i].block) << input << ", mark " << i;
   }
+}
+
+// The walk on `engine` and the reference walk of `input` with a tally of
+// `Runs`.
+template <typename Runs>
+void ExpectSameWalk(const WalkInput& input, uint32_t seed,
+                    CollectionEngine& engine, const std::string& described) {
+  const WalkResult<Runs> actual = Walk<Runs>(
+      input, seed,
+      [&](BasicRunTally<Runs>& tally) { MakeRunsOn(engine, tally); });
+  const WalkResult<Runs> expected = Walk<Runs>(
+      input, seed,
+      [&](BasicRunTally<Runs>& walk) { ReferenceRuns(input, walk); });
+  EXPECT_EQ(actual.statistics, expected.statistics) << described;
+  EXPECT_EQ(actual.seed, expected.seed) << described;
+  ExpectSameMarks(actual.marks, expected.marks, described);
 }
 
 class RunTallyTest : public testing::TestWithParam<EnginePath> {};
@@ -95,13 +117,9 @@ TEST_P(RunTallyTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
       const auto engine =
           MakeCollectionEngine(input.album_size, input.pack_size, GetParam(),
                                ChooseMarkLayout(input.album_size));
-      const WalkResult actual =
-          Walk(input, seed, [&](RunTally& tally) { engine->MakeRuns(tally); });
-      const WalkResult expected = Walk(
-          input, seed, [&](RunTally& walk) { ReferenceRuns(input, walk); });
-      EXPECT_EQ(actual.statistics, expected.statistics) << described;
-      EXPECT_EQ(actual.seed, expected.seed) << described;
-      ExpectSameMarks(actual.marks, expected.marks, described);
+      ExpectSameWalk<PackStatistics>(input, seed, *engine, described);
+      ExpectSameWalk<DistributedRuns>(input, seed, *engine,
+                                      described + ", every pack count");
     }
   }
 }

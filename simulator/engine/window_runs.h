@@ -57,21 +57,34 @@ inline uint64_t CountBits(uint64_t bits) {
   return (bits * 0x0101010101010101) >> 56;
 }
 
-// Calls count(packs, runs) with how many runs of each length end at the set
-// bits of `ends` (at least one), the packs counted as for RunsEndingAt.
-// The first run began at `run_start`; every later one between two ends, L
-// packs long where an end has the next one L bits above it. So the runs of
-// each length are found for all ends at once, by length rather than run by
-// run: a run of small albums is a few packs, and counting run after run
-// into the same few counters would wait for each count to be stored.
+// Counts the runs that end at the set bits of `ends` (at least one) with
+// `count`, the packs counted as for RunsEndingAt: the first run, which began
+// at `run_start`, by count(packs, 1); every later one, between two ends, by
+// how long it is at least, count.AtLeast(packs, runs) for 1 up to its
+// length. A run between two ends is k packs or longer where the k - 1 bits
+// above its first end are clear, so shifting the ends one more bit each
+// time and keeping the ends that still see none above them counts the runs
+// of every length at once, with no branch on how many have a given length:
+// a run of small albums is a few packs, and counting run after run into the
+// same few counters would wait for each count to be stored.
 template <typename Count>
-void CountRunsEndingAt(uint64_t ends, int64_t run_start, Count count) {
+void CountRunsEndingAt(uint64_t ends, int64_t run_start, Count& count) {
   count(std::countr_zero(ends) + 1 - run_start, 1);
   uint64_t open = ends & ~(uint64_t{1} << (63 - std::countl_zero(ends)));
-  for (int64_t packs = 1; open != 0; ++packs) {
-    const uint64_t closed = open & (ends >> packs);
-    if (closed != 0) count(packs, CountBits(closed));
-    open &= ~closed;
+  count.AtLeast(1, CountBits(open));
+  // A few steps whatever the window holds, then as many as it needs: where
+  // the steps end is random, and a branch on it each step would often be
+  // guessed wrong.
+  constexpr int64_t kFirstSteps = 8;
+  int64_t packs = 1;
+#pragma GCC unroll 8
+  for (; packs <= kFirstSteps; ++packs) {
+    open &= ~(ends >> packs);
+    count.AtLeast(packs + 1, CountBits(open));
+  }
+  for (; open != 0; ++packs) {
+    open &= ~(ends >> packs);
+    count.AtLeast(packs + 1, CountBits(open));
   }
 }
 
@@ -96,6 +109,15 @@ inline bool RunBetweenLongerThan(uint64_t ends, int64_t longest) {
   return HasSetStretch(between, longest);
 }
 
+// How many runs end at the set bits of `ends` (at least one) and their
+// packs in all, the first run starting at `run_start`; no minimum or maximum.
+inline PackStatistics RunCountAndTotal(uint64_t ends, int64_t run_start) {
+  PackStatistics runs;
+  runs.total_packs = HighestBit(ends) + 1 - run_start;
+  runs.run_count = CountBits(ends);
+  return runs;
+}
+
 // The statistics of the runs of a window as they change those of `seen`
 // (runs taken before, at least one): once `seen` holds a run of the fewest
 // packs a run can take, and no run between two ends of the window is longer
@@ -108,11 +130,9 @@ inline PackStatistics WindowRuns(uint64_t ends, int64_t run_start,
       RunBetweenLongerThan(ends, seen.max_packs)) [[unlikely]]
     return RunsEndingAt(ends, run_start);
   const int64_t first_run = std::countr_zero(ends) + 1 - run_start;
-  PackStatistics runs;
+  PackStatistics runs = RunCountAndTotal(ends, run_start);
   runs.min_packs = std::min(seen.min_packs, first_run);
   runs.max_packs = std::max(seen.max_packs, first_run);
-  runs.total_packs = HighestBit(ends) + 1 - run_start;
-  runs.run_count = CountBits(ends);
   return runs;
 }
 
@@ -127,12 +147,17 @@ bool TakeWindow(Tally& tally, uint64_t ends, uint32_t first,
                 StateAfter state_after, int64_t& run_start,
                 int64_t fewest_packs) {
   if (ends == 0) return true;
+  const int64_t window_start = run_start - first;
+  // A tally that counts every run by its pack count finds the smallest and
+  // the largest among its counts; one that keeps only the statistics needs
+  // them from each window.
   const PackStatistics batch =
-      WindowRuns(ends, run_start - first, tally.unmarked(), fewest_packs);
+      Tally::kCountsEveryRun
+          ? RunCountAndTotal(ends, window_start)
+          : WindowRuns(ends, window_start, tally.unmarked(), fewest_packs);
   if (tally.TakesBatch(batch.run_count, batch.total_packs)) [[likely]] {
-    const int64_t window_start = run_start - first;
     run_start += batch.total_packs;
-    tally.TakeBatch(batch, state_after(run_start - 1), [&](auto count) {
+    tally.TakeBatch(batch, state_after(run_start - 1), [&](auto& count) {
       CountRunsEndingAt(ends, window_start, count);
     });
     return true;

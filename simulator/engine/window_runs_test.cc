@@ -65,6 +65,34 @@ TEST(WindowRunsTest, RunsEndingAtCountsEveryRunOfTheWindow) {
   }
 }
 
+// Takes counts as CountRunsEndingAt gives them and turns the runs counted
+// by the lengths they reach into runs of each length.
+struct LengthCounter {
+  std::map<int64_t, uint64_t> exact;
+  uint64_t at_least[66] = {};
+
+  void operator()(int64_t packs, uint64_t runs) {
+    EXPECT_GT(runs, 0u);
+    exact[packs] += runs;
+  }
+  void AtLeast(int64_t packs, uint64_t runs) {
+    ASSERT_GE(packs, 1);
+    ASSERT_LE(packs, 64);
+    at_least[packs] += runs;
+  }
+
+  std::map<int64_t, uint64_t> ByLength() const {
+    std::map<int64_t, uint64_t> runs = exact;
+    EXPECT_EQ(at_least[64], 0u) << "a run between two ends of 64 packs";
+    for (int64_t packs = 1; packs < 64; ++packs) {
+      EXPECT_GE(at_least[packs], at_least[packs + 1]) << packs;
+      if (at_least[packs] != at_least[packs + 1])
+        runs[packs] += at_least[packs] - at_least[packs + 1];
+    }
+    return runs;
+  }
+};
+
 // Every run of the window counted once, by its length, as a bit-by-bit
 // walk of the window counts them.
 TEST(WindowRunsTest, CountRunsEndingAtCountsEveryRunByItsLength) {
@@ -72,17 +100,15 @@ TEST(WindowRunsTest, CountRunsEndingAtCountsEveryRunByItsLength) {
     if (ends == 0) continue;
     for (int64_t run_start : {0, -1, -200, 5}) {
       if (run_start > std::countr_zero(ends)) continue;
-      std::map<int64_t, uint64_t> counted, walked;
-      CountRunsEndingAt(ends, run_start, [&](int64_t packs, uint64_t runs) {
-        EXPECT_GT(runs, 0u);
-        counted[packs] += runs;
-      });
+      LengthCounter counted;
+      CountRunsEndingAt(ends, run_start, counted);
+      std::map<int64_t, uint64_t> walked;
       for (int64_t pack = 0, start = run_start; pack < 64; ++pack) {
         if (((ends >> pack) & 1) == 0) continue;
         ++walked[pack + 1 - start];
         start = pack + 1;
       }
-      EXPECT_EQ(counted, walked)
+      EXPECT_EQ(counted.ByLength(), walked)
           << std::hex << ends << std::dec << " from " << run_start;
     }
   }
