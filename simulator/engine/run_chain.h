@@ -33,6 +33,16 @@ struct ChainTuning {
   uint64_t sparse_marks = 1024;  // then about this many more per segment
 };
 
+// The tuning of the program. A chain that keeps every pack count records a
+// distribution at each mark, so it records fewer sparse ones: their memory
+// stays some MiB, and the runs walked again after the last mark taken, at
+// most a sixteenth of a segment's, are soon walked.
+template <typename Runs>
+constexpr ChainTuning kProgramTuning{};
+template <>
+inline constexpr ChainTuning kProgramTuning<DistributedRuns>{.sparse_marks =
+                                                                 16};
+
 // Makes `run_count` runs from where `random` stands, exactly as one
 // sequential walk would, on up to `thread_count` threads, each thread with
 // its own engine from `make_engine` (which may throw std::bad_alloc), all
@@ -44,6 +54,6 @@ template <typename Runs = PackStatistics>
 Runs WalkRunChain(const EngineMaker& make_engine, uint64_t run_count,
                   RandomSource& random, unsigned thread_count,
                   std::atomic<uint64_t>* runs_done,
-                  const ChainTuning& tuning = {});
+                  const ChainTuning& tuning = kProgramTuning<Runs>);
 
 }  // namespace sammelbilder
