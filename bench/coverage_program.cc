@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
         swept = statistics.has_value();
         return statistics.value_or(sammelbilder::PackStatistics{});
       });
-  if (!swept) std::fprintf(stderr, "the long run starts were too many\n");
+  if (!swept) std::fprintf(stderr, "the gaps were too many\n");
   return swept ? status : 1;
 }

@@ -55,7 +55,7 @@ std::optional<PackStatistics> MakeRunsByCoverage(
     std::atomic<uint64_t>* runs_done) {
   SweepProgress progress(runs_done, run_count);
   SweepControl control;
-  control.found_limit = kLongRunStartLimit;
+  control.found_limit = kCoverageGapLimit;
   control.on_swept = [&](uint64_t positions) { progress.Swept(positions); };
   const std::optional<CoverageRuns> runs = RunsByCoverage<ProgramStream>(
       random.seed(), album_size, pack_size, run_count, thread_count, control);

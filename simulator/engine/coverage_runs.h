@@ -30,17 +30,17 @@ struct CoverageRuns {
 template <typename Stream>
 std::optional<CoverageRuns> RunsByCoverage(
     uint32_t origin_seed, uint32_t album_size, uint32_t pack_size,
-    uint64_t run_count, unsigned thread_count, SweepControl& control) {
+    uint64_t run_count, unsigned thread_count, SweepControl& control,
+    uint64_t stretch_boundaries = kStretchBoundaries) {
   const uint64_t lap_packs = LapPacksOfPeriod(pack_size, Stream::kPeriodBits);
   const SweepShape shape{album_size, pack_size,
                          static_cast<uint32_t>(Stream::kPeriod / lap_packs)};
-  std::optional<SweptPieces> starts =
+  const std::optional<CoverageGaps> gaps =
       SweepPeriod<Stream>(origin_seed, shape, thread_count, control);
-  if (!starts) return std::nullopt;
-  const std::vector<LongRun> long_runs =
-      LongRunsInPackOrder(std::move(*starts), pack_size, Stream::kPeriodBits);
-  const PackStatistics statistics =
-      ScanRunsInPackOrder(long_runs, lap_packs, run_count);
+  if (!gaps) return std::nullopt;
+  const PackStatistics statistics = ScanRunsInPackOrder(
+      GapLongRuns(*gaps, pack_size, Stream::kPeriodBits, thread_count),
+      lap_packs, run_count, stretch_boundaries);
   const uint64_t draws = static_cast<uint64_t>(statistics.total_packs) %
                          Stream::kPeriod * pack_size;
   return CoverageRuns{statistics, Stream::Jump(origin_seed, draws)};
@@ -50,8 +50,8 @@ std::optional<CoverageRuns> RunsByCoverage(
 // a sequential walk makes them, swept on up to `thread_count` threads;
 // leaves `random` after the last pack. Adds to `*runs_done` (when not null)
 // the sweep's share of the runs as it goes. Nothing, with `random` and
-// `*runs_done` as they were, when the long run starts outgrow their limit
-// (kLongRunStartLimit).
+// `*runs_done` as they were, when the gaps outgrow their limit
+// (kCoverageGapLimit).
 // Requires album_size from 1 to 2^32 and pack_size >= 1; run_plan.h says
 // where it pays.
 std::optional<PackStatistics> MakeRunsByCoverage(

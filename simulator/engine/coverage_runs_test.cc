@@ -32,13 +32,15 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
     const PackStatistics walked =
         PlainWalk<ShortStream>(walked_seed, c.album, c.pack, c.runs);
     for (unsigned threads : {1u, 2u, 3u, 7u}) {
+      // The lap marked at once, and a few hundred boundaries at a time.
+      const uint64_t stretch = threads % 2 == 0 ? kStretchBoundaries : 300;
       SCOPED_TRACE(testing::Message()
                    << "album " << c.album << ", pack " << c.pack << ", "
                    << c.runs << " runs from " << c.origin_seed << ", "
-                   << threads << " threads");
+                   << threads << " threads, stretches of " << stretch);
       SweepControl control;
       const auto swept = RunsByCoverage<ShortStream>(
-          c.origin_seed, c.album, c.pack, c.runs, threads, control);
+          c.origin_seed, c.album, c.pack, c.runs, threads, control, stretch);
       ASSERT_TRUE(swept.has_value());
       EXPECT_EQ(swept->statistics, walked);
       EXPECT_EQ(swept->seed_after, walked_seed);
@@ -46,7 +48,7 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
   }
 }
 
-TEST(CoverageRunsTest, TooManyLongRunStartsGiveNothing) {
+TEST(CoverageRunsTest, TooManyGapsGiveNothing) {
   SweepControl control;
   control.found_limit = 1000;
   EXPECT_FALSE(RunsByCoverage<ShortStream>(0, 18, 20, 1000, 3, control));
