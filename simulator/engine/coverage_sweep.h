@@ -26,6 +26,13 @@
 #include "simulator/engine/vector_intrinsics.h"
 #include "simulator/engine/worker_threads.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define SAMMELBILDER_ALIGNED_LOOPS \
+  __attribute__((noinline, optimize("align-loops=64")))
+#else
+#define SAMMELBILDER_ALIGNED_LOOPS
+#endif
+
 namespace sammelbilder {
 
 // A gap longer than the threshold between two draws of a picture: the
@@ -184,7 +191,11 @@ class PieceSweep {
     return true;
   }
 
-  void TakeDraws(const uint32_t* pictures, uint32_t count, uint64_t position) {
+  // Its loop on a line of 64 bytes: GCC aligns loops only where little
+  // padding is needed, and this one, where it crossed a line, ran a third
+  // slower on AMD EPYC, depending on where the linker put the code.
+  SAMMELBILDER_ALIGNED_LOOPS void TakeDraws(const uint32_t* pictures,
+                                            uint32_t count, uint64_t position) {
     // Locals, so that the stores to last_seen are not taken to change them.
     uint32_t* const last_seen = last_seen_.data();
     const uint32_t threshold = shape_.threshold;
