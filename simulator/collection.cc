@@ -81,9 +81,9 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
       return WalkRunsByPictureRanges(*engine, runs.run_count, random,
                                      setup.thread_count, &runs_done);
     case RunStrategy::kCoverageSweep:
-      if (auto swept = MakeRunsByCoverage(runs.album_size, runs.pack_size,
-                                          runs.run_count, random,
-                                          setup.thread_count, &runs_done))
+      if (auto swept = MakeRunsByCoverage(
+              {runs.album_size, runs.pack_size, runs.run_count}, random,
+              setup.thread_count, &runs_done))
         return *swept;
       // Too many gaps to keep: the chain makes the runs.
       [[fallthrough]];

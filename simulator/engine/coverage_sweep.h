@@ -56,6 +56,9 @@ struct SweepShape {
   uint32_t threshold;   // coverages above it are kept
   uint32_t step;        // only positions that are multiples of it (a power
                         // of two, at most the period) are kept
+  // Pictures 0 .. present-1 are there before any draw: the coverage is
+  // that of the others (fewer than album_size).
+  uint32_t present = 0;
 };
 
 // The pictures of `count` (a multiple of 8) draws, eight lanes at a time:
@@ -207,34 +210,37 @@ class PieceSweep {
       const uint32_t gap = here - last_seen[picture];
       last_seen[picture] = here;
       if (gap > threshold) [[unlikely]]
-        RecordGap(position + i, gap);
+        RecordGap(position + i, gap, picture);
     }
   }
 
-  // Positions last, last+1, ... until every picture has been drawn there:
-  // gaps open at the piece's end close there.
+  // Positions last, last+1, ... until every picture not there before has
+  // been drawn there: gaps open at the piece's end close there.
   void SweepPastEnd() {
     std::vector<bool> drawn(shape_.album_size, false);
-    uint32_t open = shape_.album_size;
+    uint32_t open = shape_.album_size - shape_.present;
     uint32_t seed = Stream::Jump(origin_seed_, last_ - 1);
     for (uint64_t position = last_; open > 0; ++position) {
       seed = Stream::Next(seed);
       const uint32_t picture = Stream::Picture(seed, shape_.album_size);
-      if (drawn[picture]) continue;
+      if (picture < shape_.present || drawn[picture]) continue;
       drawn[picture] = true;
       --open;
       const uint32_t gap =
           static_cast<uint32_t>(position) - last_seen_[picture];
-      if (gap > shape_.threshold) RecordGap(position, gap);
+      if (gap > shape_.threshold) RecordGap(position, gap, picture);
     }
   }
 
-  // A picture drawn at `position` after `gap` draws without it is missing
+  // `picture` drawn at `position` after `gap` draws without it is missing
   // from the threshold's draws after every s from position - gap to
-  // position - threshold - 1, and its next draw after s is at `position`.
-  // Out of line: inside the loop over the draws it would cost that loop
-  // registers, and it is seldom called.
-  __attribute__((noinline)) void RecordGap(uint64_t position, uint32_t gap) {
+  // position - threshold - 1, and its next draw after s is at `position`;
+  // a picture there before any draw is never missing. Out of line: inside
+  // the loop over the draws it would cost that loop registers, and it is
+  // seldom called.
+  __attribute__((noinline)) void RecordGap(uint64_t position, uint32_t gap,
+                                           uint32_t picture) {
+    if (picture < shape_.present) return;
     const uint64_t from = position - gap;
     const uint64_t to = std::min(position - shape_.threshold - 1, last_ - 1);
     const uint64_t step = shape_.step;

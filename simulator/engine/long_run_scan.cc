@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <type_traits>
 
 #include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/lap_cycle_finder.h"
@@ -33,13 +34,26 @@ void KeepMostPacksOfEach(std::vector<LongRun>& runs) {
              runs.end());
 }
 
+template <typename Runs>
 struct LapPass {
-  PackStatistics statistics;
+  Runs statistics;
   uint64_t next_start;  // where the next run starts, from this lap's start
 };
 
+// `count` runs of one pack each.
+template <typename Runs>
+Runs OnePackRuns(uint64_t count) {
+  Runs runs;
+  static_cast<PackStatistics&>(runs) = {1, 1, static_cast<int64_t>(count),
+                                        count};
+  if constexpr (!std::is_same_v<Runs, PackStatistics>)
+    runs.distribution.Add(1, count);
+  return runs;
+}
+
 // Goes through laps a stretch of boundaries at a time, marking each stretch
 // as it is entered; a lap of one stretch is marked once.
+template <typename Runs>
 class LapScanner {
  public:
   LapScanner(const MarkLongRuns& mark, uint64_t lap_packs,
@@ -50,9 +64,9 @@ class LapScanner {
 
   // Runs from boundary `entry` until one starts beyond the lap or
   // `run_limit` runs are made.
-  LapPass ScanLap(uint64_t entry, uint64_t run_limit) {
+  LapPass<Runs> ScanLap(uint64_t entry, uint64_t run_limit) {
     longer_seen_ = 0;
-    PackStatistics long_ones;
+    Runs long_ones;
     uint64_t one_pack_runs = 0;
     uint64_t at = entry;
     uint64_t runs_left = run_limit;
@@ -69,10 +83,9 @@ class LapScanner {
       --runs_left;
       at += packs;  // the boundaries inside the long run are no run starts
     }
-    PackStatistics statistics = long_ones;
-    if (one_pack_runs > 0)
-      statistics.Append(
-          {1, 1, static_cast<int64_t>(one_pack_runs), one_pack_runs});
+    if constexpr (requires { long_ones.Settle(); }) long_ones.Settle();
+    Runs statistics = long_ones;
+    if (one_pack_runs > 0) statistics.Append(OnePackRuns<Runs>(one_pack_runs));
     return {statistics, at};
   }
 
@@ -221,18 +234,18 @@ void GapLongRuns::MarkGap(const CoverageGap& gap, LongRunStretch& stretch,
   }
 }
 
-PackStatistics ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
-                                   uint64_t run_count,
-                                   uint64_t stretch_boundaries) {
-  LapScanner scanner(mark, lap_packs, stretch_boundaries);
-  LapCycleFinder<PackStatistics> finder;
-  PackStatistics statistics;
+template <typename Runs>
+Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
+                         uint64_t run_count, uint64_t stretch_boundaries) {
+  LapScanner<Runs> scanner(mark, lap_packs, stretch_boundaries);
+  LapCycleFinder<Runs> finder;
+  Runs statistics;
   uint64_t runs_left = run_count;
   uint64_t entry = 0;
   bool cycle_added = false;
   while (runs_left > 0) {
     if (!cycle_added) {
-      const PackStatistics cycle = finder.CycleEndingAt(entry);
+      const Runs cycle = finder.CycleEndingAt(entry);
       if (cycle.run_count > 0) {
         const uint64_t cycles = runs_left / cycle.run_count;
         statistics.Append(Repeated(cycle, cycles));
@@ -241,7 +254,7 @@ PackStatistics ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
         continue;
       }
     }
-    const LapPass lap = scanner.ScanLap(entry, runs_left);
+    const LapPass<Runs> lap = scanner.ScanLap(entry, runs_left);
     statistics.Append(lap.statistics);
     runs_left -= lap.statistics.run_count;
     if (!cycle_added) finder.RecordLap(lap.statistics);
@@ -249,5 +262,10 @@ PackStatistics ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
   }
   return statistics;
 }
+
+template PackStatistics ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
+                                            uint64_t, uint64_t);
+template DistributedRuns ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
+                                             uint64_t, uint64_t);
 
 }  // namespace sammelbilder

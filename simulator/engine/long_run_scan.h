@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "simulator/engine/coverage_sweep.h"
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/run_plan.h"
 
@@ -93,9 +94,11 @@ class GapLongRuns {
 // The statistics of `run_count` runs from the lap's boundary 0 (their
 // total of packs says where the last one ends), where the runs that `mark`
 // marks take their packs and every other run one; the lap marked
-// `stretch_boundaries` boundaries at a time.
-PackStatistics ScanRunsInPackOrder(
-    const MarkLongRuns& mark, uint64_t lap_packs, uint64_t run_count,
-    uint64_t stretch_boundaries = kStretchBoundaries);
+// `stretch_boundaries` boundaries at a time. `Runs` is PackStatistics, or
+// DistributedRuns for every pack count.
+template <typename Runs = PackStatistics>
+Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
+                         uint64_t run_count,
+                         uint64_t stretch_boundaries = kStretchBoundaries);
 
 }  // namespace sammelbilder
