@@ -23,7 +23,7 @@ void BM_SweepPiece(benchmark::State& state) {
   for (auto _ : state) {
     PieceSweep<ProgramStream> piece(0, {album_size, pack_size, 1}, first,
                                     first + kPiece);
-    LongRunStarts found;
+    CoverageGaps found;
     SweepControl control;
     piece.Sweep(found, control);
     benchmark::DoNotOptimize(found.size());

@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
         if (!sammelbilder::CoverageSweepPays(album, pack, runs, threads))
           std::fprintf(stderr, "(the program would walk these runs)\n");
         auto statistics = sammelbilder::MakeRunsByCoverage(
-            album, pack, runs, random, threads, nullptr);
+            {album, pack, runs}, random, threads, nullptr);
         swept = statistics.has_value();
         return statistics.value_or(sammelbilder::PackStatistics{});
       });
-  if (!swept) std::fprintf(stderr, "the long run starts were too many\n");
+  if (!swept) std::fprintf(stderr, "the gaps were too many\n");
   return swept ? status : 1;
 }

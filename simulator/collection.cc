@@ -81,11 +81,11 @@ PackStatistics MakeDrawnRuns(std::unique_ptr<CollectionEngine>& engine,
       return WalkRunsByPictureRanges(*engine, runs.run_count, random,
                                      setup.thread_count, &runs_done);
     case RunStrategy::kCoverageSweep:
-      if (auto swept = MakeRunsByCoverage(runs.album_size, runs.pack_size,
-                                          runs.run_count, random,
-                                          setup.thread_count, &runs_done))
+      if (auto swept = MakeRunsByCoverage(
+              {runs.album_size, runs.pack_size, runs.run_count}, random,
+              setup.thread_count, &runs_done))
         return *swept;
-      // Too many long run starts to keep: the chain makes the runs.
+      // Too many gaps to keep: the chain makes the runs.
       [[fallthrough]];
     case RunStrategy::kRunChain:
       return MakeChainedRuns(engine, random, runs, setup, runs_done);

@@ -49,23 +49,30 @@ class SweepProgress {
 
 }  // namespace
 
-std::optional<PackStatistics> MakeRunsByCoverage(
-    uint32_t album_size, uint32_t pack_size, uint64_t run_count,
-    RandomSource& random, unsigned thread_count,
-    std::atomic<uint64_t>* runs_done) {
-  SweepProgress progress(runs_done, run_count);
+template <typename Runs>
+std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
+                                       RandomSource& random,
+                                       unsigned thread_count,
+                                       std::atomic<uint64_t>* runs_done) {
+  SweepProgress progress(runs_done, runs.run_count);
   SweepControl control;
-  control.found_limit = kLongRunStartLimit;
+  control.found_limit = kCoverageGapLimit;
   control.on_swept = [&](uint64_t positions) { progress.Swept(positions); };
-  const std::optional<CoverageRuns> runs = RunsByCoverage<ProgramStream>(
-      random.seed(), album_size, pack_size, run_count, thread_count, control);
-  if (!runs) {
+  const std::optional<CoverageRuns<Runs>> swept =
+      RunsByCoverage<ProgramStream, Runs>(random.seed(), runs, thread_count,
+                                          control);
+  if (!swept) {
     progress.TakeBack();
     return std::nullopt;
   }
   progress.Done();
-  random.set_seed(runs->seed_after);
-  return runs->statistics;
+  random.set_seed(swept->seed_after);
+  return swept->statistics;
 }
+
+template std::optional<PackStatistics> MakeRunsByCoverage(
+    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*);
+template std::optional<DistributedRuns> MakeRunsByCoverage(
+    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*);
 
 }  // namespace sammelbilder

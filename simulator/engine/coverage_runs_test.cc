@@ -32,13 +32,15 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
     const PackStatistics walked =
         PlainWalk<ShortStream>(walked_seed, c.album, c.pack, c.runs);
     for (unsigned threads : {1u, 2u, 3u, 7u}) {
+      // The lap marked at once, and a few hundred boundaries at a time.
+      const uint64_t stretch = threads % 2 == 0 ? kStretchBoundaries : 300;
       SCOPED_TRACE(testing::Message()
                    << "album " << c.album << ", pack " << c.pack << ", "
                    << c.runs << " runs from " << c.origin_seed << ", "
-                   << threads << " threads");
+                   << threads << " threads, stretches of " << stretch);
       SweepControl control;
       const auto swept = RunsByCoverage<ShortStream>(
-          c.origin_seed, c.album, c.pack, c.runs, threads, control);
+          c.origin_seed, {c.album, c.pack, c.runs}, threads, control, stretch);
       ASSERT_TRUE(swept.has_value());
       EXPECT_EQ(swept->statistics, walked);
       EXPECT_EQ(swept->seed_after, walked_seed);
@@ -46,10 +48,43 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
   }
 }
 
-TEST(CoverageRunsTest, TooManyLongRunStartsGiveNothing) {
+// Every pack count, as the second program asks for them, with the album's
+// first pictures there when each run starts or not.
+TEST(CoverageRunsTest, EveryPackCountAsThePlainWalk) {
+  struct RunsCase {
+    CoverageRunsShape runs;
+    uint32_t origin_seed;
+  };
+  const RunsCase cases[] = {
+      {{18, 61, 40000}, 0},       {{18, 61, 40000, 5}, 3},
+      {{25, 96, 2000, 24}, 0},    {{140, 768, 600, 70}, 9},
+      {{17, 40, 5000, 0}, 16383}, {{300, 1000, 100, 150}, 11},
+  };
+  for (const RunsCase& c : cases) {
+    uint32_t walked_seed = c.origin_seed;
+    const DistributedRuns walked = PlainWalk<ShortStream, DistributedRuns>(
+        walked_seed, c.runs.album_size, c.runs.pack_size, c.runs.run_count,
+        c.runs.present);
+    for (unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(testing::Message()
+                   << "album " << c.runs.album_size << ", pack "
+                   << c.runs.pack_size << ", " << c.runs.run_count << " runs, "
+                   << c.runs.present << " there, from " << c.origin_seed << ", "
+                   << threads << " threads");
+      SweepControl control;
+      const auto swept = RunsByCoverage<ShortStream, DistributedRuns>(
+          c.origin_seed, c.runs, threads, control, 500);
+      ASSERT_TRUE(swept.has_value());
+      EXPECT_EQ(swept->statistics, walked);
+      EXPECT_EQ(swept->seed_after, walked_seed);
+    }
+  }
+}
+
+TEST(CoverageRunsTest, TooManyGapsGiveNothing) {
   SweepControl control;
   control.found_limit = 1000;
-  EXPECT_FALSE(RunsByCoverage<ShortStream>(0, 18, 20, 1000, 3, control));
+  EXPECT_FALSE(RunsByCoverage<ShortStream>(0, {18, 20, 1000}, 3, control));
 }
 
 }  // namespace

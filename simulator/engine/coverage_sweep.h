@@ -1,8 +1,8 @@
 // The coverage of the stream at every position of its period, where it
-// exceeds a threshold. The coverage C(s) of position s (a state after s
-// draws) is the number of draws after s until every picture has been drawn,
-// so a run that starts at s takes ceil(C(s) / pack) packs; it depends only
-// on s modulo the period.
+// exceeds a threshold, as the gaps between draws of a picture that cause it.
+// The coverage C(s) of position s (a state after s draws) is the number of
+// draws after s until every picture has been drawn, so a run that starts at s
+// takes ceil(C(s) / pack) packs; it depends only on s modulo the period.
 //
 // The sweep walks the period forward and keeps, for every picture, where
 // it was last drawn. When picture x is drawn at p after a gap of more than
@@ -12,12 +12,12 @@
 // largest p - s among those gaps. One load, one store and one compare per
 // position; the pieces of the period are swept on all threads, each piece
 // walking on past its end until every picture has been drawn again there.
+// Only the gaps are kept, a few bytes for each stretch of positions.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,14 +26,29 @@
 #include "simulator/engine/vector_intrinsics.h"
 #include "simulator/engine/worker_threads.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define SAMMELBILDER_ALIGNED_LOOPS \
+  __attribute__((noinline, optimize("align-loops=64")))
+#else
+#define SAMMELBILDER_ALIGNED_LOOPS
+#endif
+
 namespace sammelbilder {
 
-// A position whose coverage exceeds the threshold.
-struct LongRunStart {
-  uint32_t step_index;  // the position divided by the sweep's step
-  uint32_t coverage;    // C at that position, more than the threshold
+// A gap longer than the threshold between two draws of a picture: the
+// picture is missing from the threshold's draws after every position s from
+// `first` to `last`, and drawn next at first + length, so the coverage at s
+// is at least first + length - s.
+struct CoverageGap {
+  uint32_t first;  // positions of the period
+  uint32_t last;
+  uint32_t length;  // draws from `first` to the picture's next draw
 
-  friend bool operator==(const LongRunStart&, const LongRunStart&) = default;
+  uint64_t CoverageAt(uint64_t position) const {
+    return uint64_t{first} + length - position;
+  }
+
+  friend bool operator==(const CoverageGap&, const CoverageGap&) = default;
 };
 
 struct SweepShape {
@@ -41,6 +56,9 @@ struct SweepShape {
   uint32_t threshold;   // coverages above it are kept
   uint32_t step;        // only positions that are multiples of it (a power
                         // of two, at most the period) are kept
+  // Pictures 0 .. present-1 are there before any draw: the coverage is
+  // that of the others (fewer than album_size).
+  uint32_t present = 0;
 };
 
 // The pictures of `count` (a multiple of 8) draws, eight lanes at a time:
@@ -100,16 +118,11 @@ void FillPictures(uint32_t* lanes, AffineStep lane_step, uint32_t album_size,
   FillPicturesPortable<Stream>(lanes, lane_step, album_size, pictures, count);
 }
 
-// Entries as a sweep finds them, in blocks that growing never copies.
-using LongRunStarts = std::deque<LongRunStart>;
-
-// Sorts `found` by position and keeps the largest coverage of each: every
-// picture missing at a position gave one entry.
-void KeepLargestCoverageOfEach(LongRunStarts& found);
+using CoverageGaps = std::vector<CoverageGap>;
 
 // What the pieces of one sweep share.
 struct SweepControl {
-  // Entries kept by all pieces, beyond which the sweep stops.
+  // Gaps kept by all pieces, beyond which the sweep stops.
   uint64_t found_limit = UINT64_MAX;
   // Called from any thread with the positions swept since the last call.
   std::function<void(uint64_t)> on_swept = [](uint64_t) {};
@@ -130,11 +143,12 @@ class PieceSweep {
         last_(last),
         last_seen_(shape.album_size, static_cast<uint32_t>(first)) {}
 
-  // Appends the positions of the piece whose coverage exceeds the threshold
-  // (unsorted, one entry per missing picture) to `found`. Stops early, and
-  // returns false, once the control's stop is set; sets it when the entries
-  // of all pieces pass its limit.
-  bool Sweep(LongRunStarts& found, SweepControl& control) {
+  // Appends the gaps that cover the positions of the piece (multiples of
+  // the step) whose coverage exceeds the threshold to `found`, each gap
+  // ending at the piece's last position at the latest. Stops early, and
+  // returns false, once the control's stop is set; sets it when the gaps of
+  // all pieces pass its limit.
+  bool Sweep(CoverageGaps& found, SweepControl& control) {
     found_ = &found;
     if (!SweepInside(control)) return false;
     SweepPastEnd();
@@ -180,7 +194,11 @@ class PieceSweep {
     return true;
   }
 
-  void TakeDraws(const uint32_t* pictures, uint32_t count, uint64_t position) {
+  // Its loop on a line of 64 bytes: GCC aligns loops only where little
+  // padding is needed, and this one, where it crossed a line, ran a third
+  // slower on AMD EPYC, depending on where the linker put the code.
+  SAMMELBILDER_ALIGNED_LOOPS void TakeDraws(const uint32_t* pictures,
+                                            uint32_t count, uint64_t position) {
     // Locals, so that the stores to last_seen are not taken to change them.
     uint32_t* const last_seen = last_seen_.data();
     const uint32_t threshold = shape_.threshold;
@@ -192,38 +210,43 @@ class PieceSweep {
       const uint32_t gap = here - last_seen[picture];
       last_seen[picture] = here;
       if (gap > threshold) [[unlikely]]
-        RecordGap(position + i, gap);
+        RecordGap(position + i, gap, picture);
     }
   }
 
-  // Positions last, last+1, ... until every picture has been drawn there:
-  // gaps open at the piece's end close there.
+  // Positions last, last+1, ... until every picture not there before has
+  // been drawn there: gaps open at the piece's end close there.
   void SweepPastEnd() {
     std::vector<bool> drawn(shape_.album_size, false);
-    uint32_t open = shape_.album_size;
+    uint32_t open = shape_.album_size - shape_.present;
     uint32_t seed = Stream::Jump(origin_seed_, last_ - 1);
     for (uint64_t position = last_; open > 0; ++position) {
       seed = Stream::Next(seed);
       const uint32_t picture = Stream::Picture(seed, shape_.album_size);
-      if (drawn[picture]) continue;
+      if (picture < shape_.present || drawn[picture]) continue;
       drawn[picture] = true;
       --open;
       const uint32_t gap =
           static_cast<uint32_t>(position) - last_seen_[picture];
-      if (gap > shape_.threshold) RecordGap(position, gap);
+      if (gap > shape_.threshold) RecordGap(position, gap, picture);
     }
   }
 
-  // A picture drawn at `position` after `gap` draws without it is missing
+  // `picture` drawn at `position` after `gap` draws without it is missing
   // from the threshold's draws after every s from position - gap to
-  // position - threshold - 1, and its next draw after s is at `position`.
-  void RecordGap(uint64_t position, uint32_t gap) {
+  // position - threshold - 1, and its next draw after s is at `position`;
+  // a picture there before any draw is never missing. Out of line: inside
+  // the loop over the draws it would cost that loop registers, and it is
+  // seldom called.
+  __attribute__((noinline)) void RecordGap(uint64_t position, uint32_t gap,
+                                           uint32_t picture) {
+    if (picture < shape_.present) return;
     const uint64_t from = position - gap;
     const uint64_t to = std::min(position - shape_.threshold - 1, last_ - 1);
     const uint64_t step = shape_.step;
-    for (uint64_t s = (from + step - 1) & ~(step - 1); s <= to; s += step)
-      found_->push_back({static_cast<uint32_t>(s / step),
-                         static_cast<uint32_t>(position - s)});
+    if (((from + step - 1) & ~(step - 1)) > to) return;  // no position kept
+    found_->push_back(
+        {static_cast<uint32_t>(from), static_cast<uint32_t>(to), gap});
   }
 
   const uint32_t origin_seed_;
@@ -231,33 +254,32 @@ class PieceSweep {
   const uint64_t first_;
   const uint64_t last_;
   std::vector<uint32_t> last_seen_;  // low 32 bits of each picture's last draw
-  LongRunStarts* found_ = nullptr;
+  CoverageGaps* found_ = nullptr;
 };
 
-// The long run starts of each piece of a period, sorted, the pieces in order.
-using SweptPieces = std::vector<LongRunStarts>;
-
-// The positions of the whole period whose coverage exceeds the threshold,
-// sorted, the largest coverage of each, for the stream whose position 0 is
-// the state `origin_seed`; nothing when more than the control's limit of
-// entries would be kept. Swept in pieces on up to `thread_count` threads.
+// The gaps that cover the positions of the whole period (multiples of the
+// step) whose coverage exceeds the threshold, for the stream whose position
+// 0 is the state `origin_seed`; nothing when more than the control's limit
+// would be kept. Swept in pieces on up to `thread_count` threads.
 template <typename Stream>
-std::optional<SweptPieces> SweepPeriod(uint32_t origin_seed, SweepShape shape,
-                                       unsigned thread_count,
-                                       SweepControl& control) {
+std::optional<CoverageGaps> SweepPeriod(uint32_t origin_seed, SweepShape shape,
+                                        unsigned thread_count,
+                                        SweepControl& control) {
   // A few pieces per thread, so that a busy core delays the end little.
   const uint64_t piece_count = std::min<uint64_t>(
       Stream::kPeriod, uint64_t{std::max(thread_count, 1u)} * 4);
-  SweptPieces found(piece_count);
+  std::vector<CoverageGaps> found(piece_count);
   ParallelFor(thread_count, piece_count, [&](size_t i) {
     const uint64_t first = Stream::kPeriod * i / piece_count;
     const uint64_t last = Stream::kPeriod * (i + 1) / piece_count;
     PieceSweep<Stream> piece(origin_seed, shape, first, last);
-    if (!piece.Sweep(found[i], control)) return;
-    KeepLargestCoverageOfEach(found[i]);
+    piece.Sweep(found[i], control);
   });
   if (control.stop.load()) return std::nullopt;
-  return found;
+  CoverageGaps gaps;
+  for (const CoverageGaps& piece : found)
+    gaps.insert(gaps.end(), piece.begin(), piece.end());
+  return gaps;
 }
 
 }  // namespace sammelbilder

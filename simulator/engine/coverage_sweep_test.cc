@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace sammelbilder {
 namespace {
 
 constexpr uint64_t kFullPeriod = uint64_t{1} << 32;
+
+// A position whose coverage exceeds the threshold.
+struct LongRunStart {
+  uint32_t step_index;  // the position divided by the sweep's step
+  uint32_t coverage;
+
+  friend bool operator==(const LongRunStart&, const LongRunStart&) = default;
+};
 
 // The positions first .. last-1 that are multiples of the step and whose
 // coverage exceeds the threshold, found by walking forward from each.
@@ -33,16 +42,37 @@ std::vector<LongRunStart> WalkedLongRunStarts(uint32_t origin_seed,
   return starts;
 }
 
+// The positions that the gaps cover (multiples of `step`), each with the
+// largest coverage the gaps give it.
+std::vector<LongRunStart> CoveredPositions(const CoverageGaps& gaps,
+                                           uint32_t step) {
+  std::map<uint64_t, uint64_t> coverage_at;
+  for (const CoverageGap& gap : gaps) {
+    EXPECT_LE(gap.first, gap.last);
+    for (uint64_t s = gap.first; s <= gap.last; ++s)
+      if (s % step == 0)
+        coverage_at[s] = std::max(coverage_at[s], gap.CoverageAt(s));
+  }
+  std::vector<LongRunStart> starts;
+  for (const auto& [position, coverage] : coverage_at)
+    starts.push_back({static_cast<uint32_t>(position / step),
+                      static_cast<uint32_t>(coverage)});
+  return starts;
+}
+
 template <typename Stream>
 std::vector<LongRunStart> SweptLongRunStarts(uint32_t origin_seed,
                                              SweepShape shape, uint64_t first,
                                              uint64_t last) {
   PieceSweep<Stream> piece(origin_seed, shape, first, last);
-  LongRunStarts found;
+  CoverageGaps found;
   SweepControl control;
   EXPECT_TRUE(piece.Sweep(found, control));
-  KeepLargestCoverageOfEach(found);
-  return {found.begin(), found.end()};
+  for (const CoverageGap& gap : found) {
+    EXPECT_GE(gap.first, first);
+    EXPECT_LT(gap.last, last);
+  }
+  return CoveredPositions(found, shape.step);
 }
 
 struct PieceCase {
@@ -121,16 +151,13 @@ TEST(CoverageSweepTest, WholeShortPeriodOnSeveralThreadsMatchesForwardWalks) {
       const auto found =
           SweepPeriod<ShortStream>(c.origin_seed, c.shape, threads, control);
       ASSERT_TRUE(found.has_value());
-      std::vector<LongRunStart> all;
-      for (const auto& piece : *found)
-        all.insert(all.end(), piece.begin(), piece.end());
-      EXPECT_EQ(all, walked);
+      EXPECT_EQ(CoveredPositions(*found, c.shape.step), walked);
       EXPECT_EQ(swept.load(), ShortStream::kPeriod);
     }
   }
 }
 
-TEST(CoverageSweepTest, GivesUpWhenTheLongRunStartsPassTheLimit) {
+TEST(CoverageSweepTest, GivesUpWhenTheGapsPassTheLimit) {
   for (unsigned threads : {1u, 3u}) {
     SweepControl control;
     control.found_limit = 100;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "simulator/engine/distributed_runs.h"
 #include "simulator/engine/pack_statistics.h"
 #include "simulator/engine/period_stream.h"
 #include "simulator/random.h"
@@ -35,15 +36,18 @@ uint64_t ForwardCoverage(uint32_t seed, uint32_t album_size) {
 }
 
 // Runs made pack by pack, draw by draw, from the state `seed`, which is
-// left after the last pack.
-template <typename Stream>
-PackStatistics PlainWalk(uint32_t& seed, uint32_t album_size,
-                         uint32_t pack_size, uint64_t run_count) {
-  PackStatistics statistics;
+// left after the last pack, the pictures below `present` there when each
+// run starts. `Runs` is PackStatistics or DistributedRuns.
+template <typename Stream, typename Runs = PackStatistics>
+Runs PlainWalk(uint32_t& seed, uint32_t album_size, uint32_t pack_size,
+               uint64_t run_count, uint32_t present = 0) {
+  Runs statistics;
   std::vector<bool> drawn(album_size);
   for (uint64_t run = 0; run < run_count; ++run) {
     drawn.assign(album_size, false);
-    uint32_t missing = album_size;
+    for (uint32_t picture = 0; picture < present; ++picture)
+      drawn[picture] = true;
+    uint32_t missing = album_size - present;
     int64_t packs = 0;
     do {
       for (uint32_t i = 0; i < pack_size; ++i) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "simulator/engine/coverage_runs.h"
 #include "simulator/engine/engine_paths.h"
 #include "simulator/engine/one_pack_runs.h"
 #include "simulator/engine/picture_range_runs.h"
@@ -81,7 +82,14 @@ DistributedRuns SimulateDistributed(const DistributedSimulation& simulation,
       return WalkRunsByPictureRanges<DistributedRuns>(
           *engine, simulation.run_count, random, simulation.thread_count,
           runs_done, simulation.present);
-    case RunStrategy::kCoverageSweep:  // it settles the statistics alone
+    case RunStrategy::kCoverageSweep:
+      if (auto swept = MakeRunsByCoverage<DistributedRuns>(
+              {simulation.album_size, simulation.pack_size,
+               simulation.run_count, simulation.present},
+              random, simulation.thread_count, runs_done))
+        return *swept;
+      // Too many gaps to keep: the chain makes the runs.
+      [[fallthrough]];
     case RunStrategy::kRunChain:
       return WalkRunChain<DistributedRuns>(
           [&] { return engine ? std::move(engine) : MakeEngine(simulation); },

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -27,6 +28,17 @@ std::vector<LongRun> HashedLongRuns(uint64_t lap_packs, uint32_t one_in,
   return runs;
 }
 
+// Marks the runs of `long_runs` that lie in the stretch.
+MarkLongRuns MarkFrom(const std::vector<LongRun>& long_runs) {
+  return [&long_runs](LongRunStretch& stretch) {
+    for (const LongRun& run : long_runs)
+      if (run.boundary >= stretch.first &&
+          run.boundary - stretch.first < stretch.count)
+        stretch.Mark(run.boundary, run.packs);
+    stretch.SortLonger();
+  };
+}
+
 // The chain run by run: each run takes the packs of its boundary's entry,
 // or one.
 PackStatistics ChainRunByRun(const std::vector<LongRun>& long_runs,
@@ -46,7 +58,8 @@ PackStatistics ChainRunByRun(const std::vector<LongRun>& long_runs,
 
 // Laps of one boundary, of two with runs longer than the lap, short laps
 // gone round many times, runs that end at a lap's end, and a lap with no
-// long run at all.
+// long run at all; each marked as one stretch and in stretches of a word,
+// of less and of more, so that long runs cross from one into the next.
 TEST(LongRunScanTest, MatchesTheChainRunByRun) {
   struct ScanCase {
     uint64_t lap_packs;
@@ -65,48 +78,76 @@ TEST(LongRunScanTest, MatchesTheChainRunByRun) {
                                     << c.one_in << ", runs " << c.run_count);
     const std::vector<LongRun> long_runs =
         HashedLongRuns(c.lap_packs, c.one_in, c.max_packs);
-    EXPECT_EQ(ScanRunsInPackOrder(long_runs, c.lap_packs, c.run_count),
-              ChainRunByRun(long_runs, c.lap_packs, c.run_count));
+    const PackStatistics expected =
+        ChainRunByRun(long_runs, c.lap_packs, c.run_count);
+    for (uint64_t stretch :
+         {kStretchBoundaries, uint64_t{64}, uint64_t{37}, uint64_t{1000}}) {
+      EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(long_runs), c.lap_packs,
+                                    c.run_count, stretch),
+                expected)
+          << "stretches of " << stretch;
+    }
   }
 }
 
 TEST(LongRunScanTest, RunsWithoutLongOnesAreCountedNotWalked) {
   const uint64_t runs = 2147483647;
-  EXPECT_EQ(ScanRunsInPackOrder({}, uint64_t{1} << 32, runs),
+  const std::vector<LongRun> none;
+  EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(none), uint64_t{1} << 32, runs),
             (PackStatistics{1, 1, static_cast<int64_t>(runs), runs}));
-  EXPECT_EQ(ScanRunsInPackOrder({}, 8, runs),
+  EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(none), 8, runs),
             (PackStatistics{1, 1, static_cast<int64_t>(runs), runs}));
 }
 
-// Every boundary lands on its position, for packs with no factor 2 up to
-// more factors than the period has.
-TEST(LongRunScanTest, BoundariesLieAtTheirPositions) {
+// Every position of a gap lands on its boundary with the packs of the
+// largest coverage there, for packs with no factor 2 up to more factors
+// than the period has, on one thread and on several, the lap in one
+// stretch and in several.
+TEST(LongRunScanTest, GapsMarkTheBoundariesAtTheirPositions) {
   for (uint32_t pack : {1u, 7u, 6u, 40u, 1024u, 3u << 12, 5u << 14, 3u << 15}) {
     const uint64_t lap = LapPacksOfPeriod(pack, ShortStream::kPeriodBits);
-    const uint64_t step = ShortStream::kPeriod / lap;
-    std::vector<LongRunStart> starts;
-    for (uint32_t i = 0; i < lap; i += 1 + i % 5)
-      starts.push_back({i, pack + 1 + (i * 37) % (3 * pack)});
-    // In two pieces, as a sweep gives them.
-    const size_t half = starts.size() / 2;
-    const std::vector<LongRun> runs =
-        LongRunsInPackOrder({{starts.begin(), starts.begin() + half},
-                             {starts.begin() + half, starts.end()}},
-                            pack, ShortStream::kPeriodBits);
-    ASSERT_EQ(runs.size(), starts.size());
-    std::map<uint64_t, uint32_t> packs_at_position;
-    for (const LongRunStart& start : starts)
-      packs_at_position[start.step_index * step] =
-          (start.coverage + pack - 1) / pack;
-    for (size_t i = 0; i < runs.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "pack " << pack << ", run " << i);
-      if (i > 0) {
-        EXPECT_LT(runs[i - 1].boundary, runs[i].boundary);
+    // Gaps of every length up to past three packs, some overlapping, some
+    // covering no multiple of the step.
+    CoverageGaps gaps;
+    for (uint32_t i = 0; i < ShortStream::kPeriod; i += 97 + i % 13) {
+      const uint32_t last = std::min<uint32_t>(
+          i + i % 41, static_cast<uint32_t>(ShortStream::kPeriod - 1));
+      gaps.push_back({i, last, last - i + pack + 1 + (i * 37) % (3 * pack)});
+    }
+    std::map<uint64_t, uint32_t> packs_at_boundary;
+    for (uint64_t t = 0; t < lap; ++t) {
+      const uint64_t position = t * pack % ShortStream::kPeriod;
+      uint64_t coverage = 0;
+      for (const CoverageGap& gap : gaps)
+        if (gap.first <= position && position <= gap.last)
+          coverage = std::max(coverage, gap.CoverageAt(position));
+      if (coverage > 0)
+        packs_at_boundary[t] =
+            static_cast<uint32_t>((coverage + pack - 1) / pack);
+    }
+    for (unsigned threads : {1u, 3u}) {
+      for (uint64_t stretch_boundaries : {lap, (lap + 2) / 3}) {
+        SCOPED_TRACE(testing::Message()
+                     << "pack " << pack << ", " << threads
+                     << " threads, stretches of " << stretch_boundaries);
+        const GapLongRuns mark(gaps, pack, ShortStream::kPeriodBits, threads);
+        std::map<uint64_t, uint32_t> marked;
+        for (uint64_t first = 0; first < lap; first += stretch_boundaries) {
+          LongRunStretch stretch;
+          stretch.Reset(first, std::min(stretch_boundaries, lap - first));
+          mark(stretch);
+          for (uint64_t i = 0; i < stretch.count; ++i)
+            if (stretch.Marked(first + i)) marked[first + i] = 2;
+          for (size_t i = 0; i < stretch.longer.size(); ++i) {
+            if (i > 0) {
+              EXPECT_LT(stretch.longer[i - 1].boundary,
+                        stretch.longer[i].boundary);
+            }
+            marked[stretch.longer[i].boundary] = stretch.longer[i].packs;
+          }
+        }
+        EXPECT_EQ(marked, packs_at_boundary);
       }
-      const uint64_t position =
-          uint64_t{runs[i].boundary} * pack % ShortStream::kPeriod;
-      ASSERT_EQ(packs_at_position.count(position), 1u);
-      EXPECT_EQ(runs[i].packs, packs_at_position[position]);
     }
   }
 }
@@ -142,8 +183,8 @@ TEST(LongRunScanTest, SettlesTheRunsOfThePlainReference) {
              static_cast<uint32_t>((coverage + c.pack - 1) / c.pack)});
     }
     ASSERT_FALSE(long_runs.empty());
-    const PackStatistics scanned =
-        ScanRunsInPackOrder(long_runs, LapPacksOfPeriod(c.pack, 32), kRuns);
+    const PackStatistics scanned = ScanRunsInPackOrder(
+        MarkFrom(long_runs), LapPacksOfPeriod(c.pack, 32), kRuns);
     ASSERT_LT(scanned.total_packs, static_cast<int64_t>(kBoundaries));
     RandomSource random;
     random.set_seed(c.origin_seed);

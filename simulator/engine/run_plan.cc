@@ -32,20 +32,30 @@ bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
   const double album = album_size;
   const double pack = pack_size;
   const double lap = static_cast<double>(LapPacks(pack_size));
-  // Every picture missing from the pack at a boundary gives one entry.
-  const double missing_per_boundary =
-      album * std::exp(pack * std::log1p(-1.0 / album));
-  if (missing_per_boundary * lap > kLongRunStartLimit / 2) return false;
+  // The share of draws that end a gap longer than the pack since the last
+  // draw of their picture.
+  const double long_gap_share = std::exp(pack * std::log1p(-1.0 / album));
+  if (0x1p32 * long_gap_share > kCoverageGapLimit / 2) return false;
   const double coverage = MeanCoverage(album_size);
   const double packs_per_run = coverage / pack + (pack - 1) / pack;
   const double runs_walked =
       std::min(static_cast<double>(run_count), lap / packs_per_run);
+  // Every picture missing from the pack at a boundary is a position of a
+  // gap, marked once for each stretch of boundaries entered: once in all
+  // where the lap is one stretch, else each time the runs pass it, round a
+  // few laps at most until they repeat.
+  const double boundaries =
+      std::min(static_cast<double>(run_count) * packs_per_run, 4 * lap);
+  const double stretch = static_cast<double>(kStretchBoundaries);
+  const double markings = lap <= stretch ? 1 : std::ceil(boundaries / stretch);
+  const double marked = album * long_gap_share * lap * markings;
   // Each of a few pieces per thread walks on past its end to fill the album.
   const double pieces = 4.0 * std::max(thread_count, 1u);
   const double position_cost = album_size <= kLargestCachedSweepAlbum
                                    ? kSweepCostInDraws
                                    : kLargeAlbumSweepCostInDraws;
-  const double sweep_draws = 0x1p32 * position_cost + pieces * coverage;
+  const double sweep_draws =
+      0x1p32 * position_cost + pieces * coverage + marked * kMarkCostInDraws;
   return runs_walked * coverage > sweep_draws;
 }
 

@@ -111,10 +111,19 @@ bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
 // draw of every picture, 4 bytes each.
 inline constexpr uint32_t kLargestCoverageAlbum = uint32_t{1} << 20;
 
-// Entries (8 bytes each) kept of the positions where a run takes more than
-// one pack: the sweep is chosen only where at most half as many are
-// expected, and given up beyond this.
-inline constexpr uint64_t kLongRunStartLimit = uint64_t{1} << 22;
+// Gaps (12 bytes each) kept between draws of a picture longer than the
+// pack: the sweep is chosen only where at most half as many are expected,
+// and given up beyond this.
+inline constexpr uint64_t kCoverageGapLimit = uint64_t{1} << 22;
+
+// The pack boundaries of a stretch that the long runs are marked in, a bit
+// each: 16 MiB.
+inline constexpr uint64_t kStretchBoundaries = uint64_t{1} << 27;
+
+// Marking a position of a gap in a stretch of pack boundaries costs this
+// many draws of a walk (measured on whole runs of album 1000 with odd packs
+// from 8001 to 13001, beside the chain).
+inline constexpr double kMarkCostInDraws = 1.0;
 
 // A position of the sweep costs this many draws of a walk (measured with
 // coverage_benchmark beside engine_benchmark and whole runs, album 1000,
@@ -125,9 +134,10 @@ inline constexpr double kLargeAlbumSweepCostInDraws = 8.0;
 inline constexpr uint32_t kLargestCachedSweepAlbum = uint32_t{1} << 16;
 
 // Whether one sweep of the generator's period costs less than walking the
-// runs: the sweep visits 2^32 positions, the chain walks about the mean
-// coverage of each run (of one lap at most: it adds whole laps by
-// arithmetic). False where the long run starts would be too many to keep.
+// runs: the sweep visits 2^32 positions and then goes through the gaps
+// once for each stretch of boundaries the runs enter, the chain walks about
+// the mean coverage of each run (of one lap at most: it adds whole laps by
+// arithmetic). False where the gaps would be too many to keep.
 bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
                        uint64_t run_count, unsigned thread_count);
 

@@ -51,16 +51,23 @@ TEST(RunPlanTest, StrategyByAlbumPackRunsAndThreads) {
       {1048576, 30000001, 2147483647, 15, RunStrategy::kCoverageSweep},
       {1000, 999999, 2000000, 15, RunStrategy::kCoverageSweep},
       {1000, 13000, 2147483647, 15, RunStrategy::kCoverageSweep},
+      // Gaps longer than the pack end at most 2^21 draws of the period
+      // (8000 has a lap of 2^26 packs, marked at once; 8001 one of 2^32,
+      // marked a stretch at a time).
+      {1000, 8000, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 8001, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 13001, 2147483647, 15, RunStrategy::kCoverageSweep},
+      {1000, 13001, 2147483647, 1, RunStrategy::kCoverageSweep},
       // The chain walks fewer draws: fewer runs, or laps it adds by
       // arithmetic.
       {1000, 1000000, 1000000, 15, RunStrategy::kRunChain},
       {1000, 16384, 2147483647, 15, RunStrategy::kRunChain},
       {1000, 1073741824, 2147483647, 15, RunStrategy::kRunChain},
       {1048577, 30000001, 2147483647, 15, RunStrategy::kRunChain},
-      // Too many long run starts to keep (13000 has a lap of 2^29 packs,
-      // 13001 one of 2^32).
-      {1000, 8000, 2147483647, 15, RunStrategy::kRunChain},
-      {1000, 13001, 2147483647, 15, RunStrategy::kRunChain},
+      // Too many gaps to keep, or too many positions of them to mark
+      // against the runs walked.
+      {1000, 7000, 2147483647, 15, RunStrategy::kRunChain},
+      {1000, 13001, 1000000, 15, RunStrategy::kRunChain},
       {640, 5, 2147483647, 15, RunStrategy::kRunChain},
       {2, 1, 2147483647, 15, RunStrategy::kRunChain},
   };
