@@ -42,7 +42,7 @@ struct LapPass {
 
 // `count` runs of one pack each.
 template <typename Runs>
-Runs OnePackRuns(uint64_t count) {
+Runs RunsOfOnePack(uint64_t count) {
   Runs runs;
   static_cast<PackStatistics&>(runs) = {1, 1, static_cast<int64_t>(count),
                                         count};
@@ -85,7 +85,8 @@ class LapScanner {
     }
     if constexpr (requires { long_ones.Settle(); }) long_ones.Settle();
     Runs statistics = long_ones;
-    if (one_pack_runs > 0) statistics.Append(OnePackRuns<Runs>(one_pack_runs));
+    if (one_pack_runs > 0)
+      statistics.Append(RunsOfOnePack<Runs>(one_pack_runs));
     return {statistics, at};
   }
 
@@ -117,7 +118,7 @@ class LapScanner {
   const uint64_t stretch_boundaries_;
   LongRunStretch stretch_;
   bool marked_ = false;
-  size_t longer_seen_ = 0;  // longer runs of the stretch before the scan
+  size_t longer_seen_ = 0;  // longer runs of the stretch behind the scan
 };
 
 }  // namespace
