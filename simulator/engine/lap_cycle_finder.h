@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "simulator/engine/distributed_runs.h"
+
 namespace sammelbilder {
 
 // Remembers each lap's entry and runs until an entry comes round again.
@@ -39,5 +41,42 @@ class LapCycleFinder {
   std::unordered_map<uint64_t, size_t> lap_of_entry_;
   std::vector<Runs> laps_;
 };
+
+// The runs of one lap and the entry of the next, counted from its start.
+template <typename Runs>
+struct LapRuns {
+  Runs runs;
+  uint64_t next_entry;
+};
+
+// `run_count` runs made lap after lap from `entry`, pass_lap(entry,
+// runs_left) making those of one lap (LapRuns, at most runs_left): laps
+// are followed until an entry comes round again, then whole cycles are
+// added by arithmetic and only the rest is followed.
+template <typename Runs, typename PassLap>
+Runs RunsOfLaps(uint64_t run_count, uint64_t entry, PassLap pass_lap) {
+  LapCycleFinder<Runs> finder;
+  Runs statistics;
+  uint64_t runs_left = run_count;
+  bool cycle_added = false;
+  while (runs_left > 0) {
+    if (!cycle_added) {
+      const Runs cycle = finder.CycleEndingAt(entry);
+      if (cycle.run_count > 0) {
+        const uint64_t cycles = runs_left / cycle.run_count;
+        statistics.Append(Repeated(cycle, cycles));
+        runs_left -= cycles * cycle.run_count;
+        cycle_added = true;
+        continue;
+      }
+    }
+    const LapRuns<Runs> lap = pass_lap(entry, runs_left);
+    statistics.Append(lap.runs);
+    runs_left -= lap.runs.run_count;
+    if (!cycle_added) finder.RecordLap(lap.runs);
+    entry = lap.next_entry;
+  }
+  return statistics;
+}
 
 }  // namespace sammelbilder

@@ -34,12 +34,6 @@ void KeepMostPacksOfEach(std::vector<LongRun>& runs) {
              runs.end());
 }
 
-template <typename Runs>
-struct LapPass {
-  Runs statistics;
-  uint64_t next_start;  // where the next run starts, from this lap's start
-};
-
 // `count` runs of one pack each.
 template <typename Runs>
 Runs RunsOfOnePack(uint64_t count) {
@@ -64,7 +58,7 @@ class LapScanner {
 
   // Runs from boundary `entry` until one starts beyond the lap or
   // `run_limit` runs are made.
-  LapPass<Runs> ScanLap(uint64_t entry, uint64_t run_limit) {
+  LapRuns<Runs> ScanLap(uint64_t entry, uint64_t run_limit) {
     longer_seen_ = 0;
     Runs long_ones;
     uint64_t one_pack_runs = 0;
@@ -87,7 +81,7 @@ class LapScanner {
     Runs statistics = long_ones;
     if (one_pack_runs > 0)
       statistics.Append(RunsOfOnePack<Runs>(one_pack_runs));
-    return {statistics, at};
+    return {statistics, at % lap_packs_};
   }
 
  private:
@@ -239,29 +233,10 @@ template <typename Runs>
 Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
                          uint64_t run_count, uint64_t stretch_boundaries) {
   LapScanner<Runs> scanner(mark, lap_packs, stretch_boundaries);
-  LapCycleFinder<Runs> finder;
-  Runs statistics;
-  uint64_t runs_left = run_count;
-  uint64_t entry = 0;
-  bool cycle_added = false;
-  while (runs_left > 0) {
-    if (!cycle_added) {
-      const Runs cycle = finder.CycleEndingAt(entry);
-      if (cycle.run_count > 0) {
-        const uint64_t cycles = runs_left / cycle.run_count;
-        statistics.Append(Repeated(cycle, cycles));
-        runs_left -= cycles * cycle.run_count;
-        cycle_added = true;
-        continue;
-      }
-    }
-    const LapPass<Runs> lap = scanner.ScanLap(entry, runs_left);
-    statistics.Append(lap.statistics);
-    runs_left -= lap.statistics.run_count;
-    if (!cycle_added) finder.RecordLap(lap.statistics);
-    entry = lap.next_start % lap_packs;
-  }
-  return statistics;
+  return RunsOfLaps<Runs>(run_count, 0,
+                          [&](uint64_t entry, uint64_t runs_left) {
+                            return scanner.ScanLap(entry, runs_left);
+                          });
 }
 
 template PackStatistics ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
