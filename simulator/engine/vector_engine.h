@@ -308,16 +308,17 @@ class FewMissing {
   static constexpr uint32_t kCapacity = 64;
   static constexpr uint32_t kSlots = Isa::kTableSlots;
 
+  // For an album of `album_size` pictures (at least 1).
+  explicit FewMissing(uint32_t album_size)
+      : album_size_(album_size),
+        half_scale_((uint64_t{1} << 48) / album_size),
+        half_span_(65536 / album_size + 2) {}
+
   template <typename Marks>
-  void Collect(const Marks& marks, uint32_t album_size) {
-    if (album_size != album_size_) {
-      album_size_ = album_size;
-      half_scale_ = (uint64_t{1} << 48) / album_size;
-      half_span_ = 65536 / album_size + 2;
-    }
+  void Collect(const Marks& marks) {
     count_ = 0;
     marks.ForEachUnmarked(
-        album_size, [&](uint32_t picture) { pictures_[count_++] = picture; });
+        album_size_, [&](uint32_t picture) { pictures_[count_++] = picture; });
     if (UsesTables()) Lay();
   }
 
@@ -526,9 +527,9 @@ class FewMissing {
     laid_count_ = count_;
   }
 
-  uint32_t album_size_ = 0;
-  uint64_t half_scale_ = 0;  // floor(2^48 / album_size_)
-  uint32_t half_span_ = 0;   // floor(2^16 / album_size_) + 2
+  const uint32_t album_size_;
+  const uint64_t half_scale_;  // floor(2^48 / album_size_)
+  const uint32_t half_span_;   // floor(2^16 / album_size_) + 2
   uint32_t pictures_[kCapacity];
   uint32_t count_ = 0;
   uint32_t laid_count_ = 0;
@@ -556,7 +557,9 @@ template <typename Marks>
 class VectorEngine final : public CollectionEngine {
  public:
   VectorEngine(uint32_t album_size, uint32_t pack_size)
-      : CollectionEngine(album_size, pack_size), marks_(album_size) {}
+      : CollectionEngine(album_size, pack_size),
+        marks_(album_size),
+        few_missing_(album_size) {}
 
   void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
   void MakeDistributedRuns(DistributionTally& tally) override {
@@ -598,7 +601,7 @@ class VectorEngine final : public CollectionEngine {
       seed = JumpAhead(seed, block);
       drawn += block;
     }
-    few_missing_.Collect(marks_, album_size);
+    few_missing_.Collect(marks_);
     return drawn + DrawsToFindFew(seed, album_size, missing);
   }
 
