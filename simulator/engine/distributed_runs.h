@@ -39,13 +39,7 @@ struct DistributedRuns : PackStatistics {
 
   // Counts `count` runs of `packs` packs in the distribution alone, for
   // runs whose statistics are added as a whole batch.
-  void CountInPlace(int64_t packs, uint64_t count) {
-    if (packs >= 0 && packs < kCountedInPlace) [[likely]] {
-      ShortRuns()[packs] += count;
-    } else {
-      distribution.Add(packs, count);
-    }
-  }
+  void CountInPlace(int64_t packs, uint64_t count);
 
   // Counts runs in the distribution alone for a batch, with the array of
   // counts at hand: by exact length, or by the lengths they reach.
@@ -128,6 +122,11 @@ struct DistributedRuns : PackStatistics {
 
   std::vector<uint64_t> short_runs_;  // empty once settled
 };
+
+inline void DistributedRuns::CountInPlace(int64_t packs, uint64_t count) {
+  BatchCounter counter(*this);
+  counter(packs, count);
+}
 
 // The runs of `count` repetitions of the runs of `cycle`.
 inline PackStatistics Repeated(const PackStatistics& cycle, uint64_t count) {
