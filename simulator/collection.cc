@@ -7,13 +7,13 @@
 #include <new>
 
 #include "console/errors.h"
-#include "simulator/engine/coverage_runs.h"
-#include "simulator/engine/engine_paths.h"
-#include "simulator/engine/one_pack_runs.h"
-#include "simulator/engine/picture_range_runs.h"
-#include "simulator/engine/run_chain.h"
-#include "simulator/engine/run_plan.h"
-#include "simulator/engine/runs_in_pieces.h"
+#include "simulator/engine/sweep/coverage_runs.h"
+#include "simulator/engine/paths/engine_paths.h"
+#include "simulator/engine/strategy/one_pack_runs.h"
+#include "simulator/engine/strategy/picture_range_runs.h"
+#include "simulator/engine/chain/run_chain.h"
+#include "simulator/engine/strategy/run_plan.h"
+#include "simulator/engine/strategy/runs_in_pieces.h"
 #include "simulator/progress_line.h"
 #include "simulator/report.h"
 

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/random.h"
 #include "simulator/run_rules.h"
 

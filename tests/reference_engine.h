@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulator/engine/collection_engine.h"
+#include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/platform.h"
-#include "simulator/engine/pack_distribution.h"
+#include "simulator/engine/tally/pack_distribution.h"
 #include "simulator/number_prompts.h"
 
 namespace sammelbilder {

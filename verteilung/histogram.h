@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulator/engine/pack_distribution.h"
+#include "simulator/engine/tally/pack_distribution.h"
 
 namespace sammelbilder {
 

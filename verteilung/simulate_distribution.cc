@@ -2,7 +2,7 @@
 // (threads, the chain of runs with its laps and cycles, picture ranges).
 #include "verteilung/simulate_distribution.h"
 
-#include "simulator/engine/distributed_simulation.h"
+#include "simulator/engine/strategy/simulate_runs.h"
 
 namespace sammelbilder {
 

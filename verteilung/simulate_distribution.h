@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "simulator/engine/pack_distribution.h"
+#include "simulator/engine/tally/pack_distribution.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
