@@ -62,8 +62,8 @@ Runs ReferenceRuns(RandomSource& random, uint32_t album_size,
                    uint32_t pack_size, uint64_t run_count,
                    uint32_t present = 0) {
   uint32_t seed = random.seed();
-  Runs runs = ReferenceRuns<Runs>(seed, album_size, pack_size, run_count,
-                                  present);
+  Runs runs =
+      ReferenceRuns<Runs>(seed, album_size, pack_size, run_count, present);
   random.set_seed(seed);
   return runs;
 }

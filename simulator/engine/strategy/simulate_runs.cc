@@ -7,10 +7,10 @@
 #include "simulator/engine/chain/run_chain.h"
 #include "simulator/engine/kernel/missing_pictures_engine.h"
 #include "simulator/engine/paths/engine_paths.h"
-#include "simulator/engine/stream/random_jump.h"
 #include "simulator/engine/strategy/picture_range_runs.h"
 #include "simulator/engine/strategy/run_plan.h"
 #include "simulator/engine/strategy/runs_in_pieces.h"
+#include "simulator/engine/stream/random_jump.h"
 #include "simulator/engine/sweep/coverage_runs.h"
 
 namespace sammelbilder {
@@ -43,8 +43,7 @@ bool SettleWithoutDraws(const RunRequest& request, RandomSource& random,
     draws_per_run = request.pack_size;
   else if (request.album_size != 0)
     return false;
-  random.set_seed(
-      JumpAhead(random.seed(), request.run_count * draws_per_run));
+  random.set_seed(JumpAhead(random.seed(), request.run_count * draws_per_run));
   runs = SameRuns<Tally>(request.run_count, packs);
   if (request.runs_done != nullptr) *request.runs_done += request.run_count;
   return true;
