@@ -57,9 +57,9 @@ Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
                              RandomSource& random, unsigned thread_count,
                              std::atomic<uint64_t>* runs_done) {
   const uint32_t album_size = engine.album_size();
-  const std::vector<PictureRange> ranges =
-      MissingRanges(SplitAlbum(album_size, RangeCount(album_size, thread_count)),
-                    engine.missing_pictures().first);
+  const std::vector<PictureRange> ranges = MissingRanges(
+      SplitAlbum(album_size, RangeCount(album_size, thread_count)),
+      engine.missing_pictures().first);
   BasicRunTally<Runs> tally(random.seed(), run_count);
   RunEnd end;
   do {
@@ -77,7 +77,7 @@ template PackStatistics WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
                                                 RandomSource&, unsigned,
                                                 std::atomic<uint64_t>*);
 template CountedRuns WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
-                                                 RandomSource&, unsigned,
-                                                 std::atomic<uint64_t>*);
+                                             RandomSource&, unsigned,
+                                             std::atomic<uint64_t>*);
 
 }  // namespace sammelbilder

@@ -60,9 +60,9 @@ void ExpectSameAsReference(const Case& c, const EngineFactory& factory = {}) {
                                            c.runs, c.present))
           << Describe(c);
     } else {
-      EXPECT_EQ(SimulateRuns<PackStatistics>(request, random),
-                ReferenceRuns(reference_random, c.album, c.pack, c.runs,
-                              c.present))
+      EXPECT_EQ(
+          SimulateRuns<PackStatistics>(request, random),
+          ReferenceRuns(reference_random, c.album, c.pack, c.runs, c.present))
           << Describe(c);
     }
     EXPECT_EQ(random.seed(), reference_random.seed()) << Describe(c);

@@ -5,8 +5,8 @@
 #include <bit>
 #include <type_traits>
 
-#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/stream/lap_cycle_finder.h"
+#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/threads/worker_threads.h"
 
 namespace sammelbilder {
@@ -242,6 +242,6 @@ Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
 template PackStatistics ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
                                             uint64_t, uint64_t);
 template CountedRuns ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
-                                             uint64_t, uint64_t);
+                                         uint64_t, uint64_t);
 
 }  // namespace sammelbilder
