@@ -217,7 +217,7 @@ PictureLayout LayOutPicture(const PictureContent& content) {
   layout.texts.push_back(BoxOf(kPictureWidth / 2.0, 28, content.title,
                                Anchor::kMiddle, kTitleSize));
   for (double tick : layout.x_ticks)
-    layout.texts.push_back(BoxOf(x_of(tick), kPlotBottom + 18,
+    layout.texts.push_back(BoxOf(x_of(tick), kPlotBottom + 20,
                                  GroupedInteger(static_cast<int64_t>(tick)),
                                  Anchor::kMiddle));
   const int decimals = DecimalsFor(y_step);
@@ -233,8 +233,10 @@ PictureLayout LayOutPicture(const PictureContent& content) {
     const std::u16string label = u"Anteil der Läufe in %";
     const double middle = (kPlotTop + kPlotBottom) / 2.0;
     const double width = TextWidth(label, kFontSize);
-    layout.texts.push_back({20 - kFontSize, middle - width / 2,
-                            20 + 0.25 * kFontSize, middle + width / 2, label});
+    TextBox box{20 - kFontSize, middle - width / 2, 20 + 0.25 * kFontSize,
+                middle + width / 2, label};
+    box.turned = true;
+    layout.texts.push_back(box);
   }
   double row = kPlotTop + 12;
   const double legend_text = kLegendLeft + 28;
@@ -349,7 +351,7 @@ std::string SvgPicture(const PictureContent& content) {
     const char* anchor = box.anchor == Anchor::kStart    ? "start"
                          : box.anchor == Anchor::kMiddle ? "middle"
                                                          : "end";
-    if (box.bottom - box.top > box.right - box.left) {  // the turned label
+    if (box.turned) {
       const double x = box.right - 0.25 * box.size;
       const double y = (box.top + box.bottom) / 2;
       svg += "<text x=\"" + Number(x) + "\" y=\"" + Number(y) +

@@ -49,6 +49,7 @@ struct TextBox {
   double x = 0, baseline = 0;
   Anchor anchor = Anchor::kStart;
   double size = kFontSize;
+  bool turned = false;  // a quarter left about its middle, the box upright
 };
 
 // Everything the picture shows, in pixels, before it is written as SVG.
