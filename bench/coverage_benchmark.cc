@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulator/engine/coverage_sweep.h"
+#include "simulator/engine/sweep/coverage_sweep.h"
 
 namespace sammelbilder {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "simulator/engine/collection_engine.h"
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/kernel/collection_engine.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/errors.h"
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/report.h"
 #include "tests/fake_platform.h"
 #include "tests/reference_engine.h"

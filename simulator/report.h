@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "simulator/engine/pack_statistics.h"
+#include "simulator/engine/tally/pack_statistics.h"
 
 namespace sammelbilder {
 

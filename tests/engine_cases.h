@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/engine/collection_engine.h"
-#include "simulator/engine/engine_paths.h"
+#include "simulator/engine/kernel/collection_engine.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/random.h"
 #include "tests/reference_engine.h"
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "console/decimal_text.h"
 #include "console/integer_syntax.h"
 
 namespace sammelbilder {
@@ -14,8 +15,13 @@ std::u16string Grouped(std::u16string text) {
   size_t end = first;
   while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
   if (end - first < 5) return text;
-  for (size_t at = end; at > first + 3; at -= 3) text.insert(at - 3, u".");
-  return text;
+  std::u16string grouped = text.substr(0, first);
+  for (size_t at = first; at < end; ++at) {
+    if (at > first && (end - at) % 3 == 0) grouped.push_back(u'.');
+    grouped.push_back(text[at]);
+  }
+  grouped.append(text, end, std::u16string::npos);
+  return grouped;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "simulator/engine/pack_distribution.h"
+#include "simulator/engine/tally/pack_distribution.h"
 #include "verteilung/expectation.h"
 
 namespace sammelbilder {

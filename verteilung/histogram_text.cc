@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/decimal_text.h"
 #include "verteilung/decimal_comma.h"
 #include "verteilung/texts.h"
 
@@ -120,7 +121,8 @@ std::vector<std::u16string> HistogramLines(const Histogram& histogram,
                                        static_cast<double>(most_runs) *
                                        static_cast<double>(bar_width * 8) +
                                    0.5));
-      line += u" " + Bar(eighths, glyphs);
+      line.push_back(u' ');
+      line.append(Bar(eighths, glyphs));
     }
     lines.push_back(std::move(line));
   }

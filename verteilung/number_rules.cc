@@ -1,5 +1,6 @@
 #include "verteilung/number_rules.h"
 
+#include "console/decimal_text.h"
 #include "console/integer_syntax.h"
 #include "simulator/run_rules.h"
 #include "verteilung/texts.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "simulator/engine/pack_distribution.h"
+#include "simulator/engine/tally/pack_distribution.h"
 
 namespace sammelbilder {
 

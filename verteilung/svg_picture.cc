@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "console/decimal_text.h"
 #include "console/utf8.h"
 #include "verteilung/decimal_comma.h"
 

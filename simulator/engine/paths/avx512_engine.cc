@@ -1,0 +1,182 @@
+// The vector engine for processors with AVX-512 (foundation and byte/word
+// instructions): sixteen lanes, so 64 draws per step, and lane masks in
+// mask registers. The engine itself is vector_engine.h; here are its words
+// in AVX-512 instructions and the policies measured for them.
+
+#define SAMMELBILDER_VECTOR_ENGINE MakeAvx512Engine
+#define SAMMELBILDER_VECTOR_PICTURES FillAvx512Pictures
+#include "simulator/engine/paths/vector_isa.h"
+
+#ifdef SAMMELBILDER_HAS_X86_VECTORS
+
+SAMMELBILDER_BEGIN_TARGET(SAMMELBILDER_AVX512_FEATURES)
+
+namespace sammelbilder {
+namespace {
+
+struct Avx512 {
+  using Vector = __m512i;
+  using Mask = __mmask16;
+  static constexpr uint32_t kLanes = 16;
+
+  // Up to 64 missing pictures (in albums of 65536 or more) are looked up
+  // in the tables, two registers of 32 slots each, where a hit in a group
+  // of 64 draws stays rare. As tuned on Intel Xeon (no figure kept); not
+  // measured again, there is no AVX-512 on the machine of the latest work.
+  static constexpr uint32_t kMostFewMissing = 64;
+  // The tables serve down to the last missing picture: the search by the
+  // states' windows (see the AVX2 path) was not measured with AVX-512.
+  static constexpr uint32_t kMostPicturesByState = 0;
+  // Byte marks are gathered and tested too, once most are set, and bits are
+  // marked straight from the registers while too few draws are left to
+  // complete the album: as tuned on Intel Xeon (no figure kept).
+  static constexpr bool kGathersByteMarks = true;
+  static constexpr bool kMarksBitsFromRegisters = true;
+
+  static Vector Splat(uint32_t value) {
+    return _mm512_set1_epi32(static_cast<int>(value));
+  }
+  static Vector Splat64(uint64_t value) {
+    return _mm512_set1_epi64(static_cast<long long>(value));
+  }
+  static Vector Load(const uint32_t* from) { return _mm512_load_si512(from); }
+  template <typename Lane>
+  static void Store(Lane* to, Vector values) {
+    _mm512_store_si512(to, values);
+  }
+
+  static Vector Step(Vector states, Vector multiplier, Vector increment) {
+    return _mm512_add_epi32(_mm512_mullo_epi32(states, multiplier), increment);
+  }
+  // The odd lanes' products blended over the even lanes' shifted down.
+  static Vector Scale(Vector states, Vector album) {
+    const __m512i low_products = _mm512_mul_epu32(states, album);
+    const __m512i high_products =
+        _mm512_mul_epu32(_mm512_srli_epi64(states, 32), album);
+    return _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(low_products, 32),
+                                   high_products);
+  }
+
+  // Masks of the pictures not drawn, as on AVX2: the lower and upper eight
+  // lanes widened for 64-bit masks.
+  static Vector WithoutPictures(Vector masks, Vector pictures) {
+    return _mm512_andnot_si512(_mm512_sllv_epi32(Splat(1), pictures), masks);
+  }
+  static void WithoutPictures64(Vector& low, Vector& high, Vector pictures) {
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i lower_lanes =
+        _mm512_cvtepu32_epi64(_mm512_castsi512_si256(pictures));
+    const __m512i upper_lanes =
+        _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(pictures, 1));
+    low = _mm512_andnot_si512(_mm512_sllv_epi64(one, lower_lanes), low);
+    high = _mm512_andnot_si512(_mm512_sllv_epi64(one, upper_lanes), high);
+  }
+  static void StoreWidened(uint64_t* to, Vector masks) {
+    _mm512_store_si512(to,
+                       _mm512_cvtepu32_epi64(_mm512_castsi512_si256(masks)));
+    _mm512_store_si512(
+        to + 8, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(masks, 1)));
+  }
+
+  static constexpr Mask AllLanes() { return 0xFFFF; }
+  static Mask FirstLanes(uint32_t count) {
+    return static_cast<Mask>((1u << count) - 1);
+  }
+  static Mask Either(Mask a, Mask b) { return a | b; }
+  static bool None(Mask lanes) { return lanes == 0; }
+  static uint32_t Bits(Mask lanes) { return lanes; }
+  // The sign of each lane, as a compare: a move of the signs to a mask
+  // would need AVX-512 DQ.
+  static uint32_t TopBits(Vector values) {
+    return _mm512_cmplt_epi32_mask(values, _mm512_setzero_si512());
+  }
+
+  static Vector LoadFirst(const uint32_t* from, Mask lanes) {
+    return _mm512_maskz_loadu_epi32(lanes, from);
+  }
+  // Marks gathered as in the AVX2 path, and tested into a mask register;
+  // lanes outside `lanes` read as marked.
+  static Mask UnmarkedBytes(const uint8_t* bytes, Vector pictures, Mask lanes) {
+    const __m512i all = _mm512_set1_epi32(-1);
+    return _mm512_testn_epi32_mask(
+        _mm512_mask_i32gather_epi32(all, lanes, pictures, bytes, 1), Splat(1));
+  }
+  static Mask UnmarkedBits(const uint64_t* marks, Vector pictures, Mask lanes) {
+    const __m512i all = _mm512_set1_epi32(-1);
+    const __m512i words = _mm512_mask_i32gather_epi32(
+        all, lanes, _mm512_srli_epi32(pictures, 5), marks, 4);
+    return _mm512_testn_epi32_mask(
+        words,
+        _mm512_sllv_epi32(Splat(1), _mm512_and_si512(pictures, Splat(31))));
+  }
+
+  // An unsigned compare into a mask register.
+  struct Window {
+    Vector low, span;
+  };
+  static Window MakeWindow(StateWindow window) {
+    return {Splat(window.low), Splat(window.span_less_one)};
+  }
+  static uint32_t WindowLanes(const Window& window, Vector states) {
+    return _mm512_cmple_epu32_mask(_mm512_sub_epi32(states, window.low),
+                                   window.span);
+  }
+  // A full store of the packed vector: faster than a masked one, and the
+  // buffer has room for the lanes beyond the packed ones.
+  static void CompressStore(uint32_t* to, Vector values, uint32_t lanes) {
+    _mm512_storeu_si512(
+        to, _mm512_maskz_compress_epi32(static_cast<Mask>(lanes), values));
+  }
+
+  // A table is two registers; the two-register permute picks slot
+  // picture % 32.
+  static constexpr uint32_t kTableSlots = 32;
+  struct Table {
+    Vector low, high;
+  };
+  static Table LoadTable(const uint32_t* slots) {
+    return {Load(slots), Load(slots + kLanes)};
+  }
+  static Mask TableHits(const Table& table, Vector pictures) {
+    return _mm512_cmpeq_epi32_mask(
+        _mm512_permutex2var_epi32(table.low, pictures, table.high), pictures);
+  }
+
+  // Two lanes at a time through a general register, a quarter at a time.
+  template <typename Visit>
+  static void ForEachLane(Vector values, Visit& visit) {
+    const __m128i quarters[4] = {_mm512_extracti32x4_epi32(values, 0),
+                                 _mm512_extracti32x4_epi32(values, 1),
+                                 _mm512_extracti32x4_epi32(values, 2),
+                                 _mm512_extracti32x4_epi32(values, 3)};
+    for (const __m128i quarter : quarters) {
+      const uint64_t pairs[2] = {
+          static_cast<uint64_t>(_mm_cvtsi128_si64(quarter)),
+          static_cast<uint64_t>(_mm_extract_epi64(quarter, 1))};
+      for (const uint64_t pair : pairs) {
+        visit(static_cast<uint32_t>(pair));
+        visit(static_cast<uint32_t>(pair >> 32));
+      }
+    }
+  }
+  static Vector AddByteSums(Vector sums, const uint8_t* bytes) {
+    return _mm512_add_epi64(sums, _mm512_sad_epu8(_mm512_loadu_si512(bytes),
+                                                  _mm512_setzero_si512()));
+  }
+  static uint64_t Sum64(Vector sums) {
+    return static_cast<uint64_t>(_mm512_reduce_add_epi64(sums));
+  }
+};
+
+using Isa = Avx512;
+
+}  // namespace
+}  // namespace sammelbilder
+
+#include "simulator/engine/paths/vector_engine.h"
+
+SAMMELBILDER_END_TARGET
+
+SAMMELBILDER_DEFINE_VECTOR_ENGINE()
+
+#endif

@@ -1,0 +1,120 @@
+// The engine for processors without AVX2: one draw at a time, with the pack
+// arithmetic settled once per run, small albums walked as one stream of
+// packs (small_album_stream.h) and ranges of pictures by the range walk
+// (range_walk.h). Plain on purpose: the tests hold every other path to it.
+
+#include <memory>
+
+#include "simulator/engine/kernel/picture_marks.h"
+#include "simulator/engine/kernel/range_walk.h"
+#include "simulator/engine/kernel/run_end.h"
+#include "simulator/engine/kernel/small_album_stream.h"
+#include "simulator/engine/paths/path_makers.h"
+#include "simulator/engine/stream/period_stream.h"
+#include "simulator/random.h"
+
+namespace sammelbilder {
+namespace {
+
+// The state after each of the `pack_count` packs after `seed` and the mask
+// of the pictures it did not draw.
+void FillStreamPacks(uint32_t seed, uint32_t album_size, uint32_t pack_size,
+                     uint32_t pack_count, DrawBlock& block) {
+  for (uint32_t k = 0; k < pack_count; ++k) {
+    uint64_t kept = ~uint64_t{0};
+    for (uint32_t j = 0; j < pack_size; ++j) {
+      seed = NextRandomSeed(seed);
+      kept &= ~(uint64_t{1} << ScaleSeed(seed, album_size));
+    }
+    block.pack_kept[k] = kept;
+    block.pack_states[k] = seed;
+  }
+}
+
+// The pictures of the draws of a block of an album of two pictures: the
+// states' top bits.
+void FillStreamPictures(uint32_t seed, DrawBlock& block) {
+  for (uint64_t& word : block.pictures) {
+    word = 0;
+    for (uint32_t i = 0; i < 64; ++i) {
+      seed = NextRandomSeed(seed);
+      word |= uint64_t{seed >> 31} << i;
+    }
+  }
+}
+
+template <typename Marks>
+class PortableEngine final : public CollectionEngine {
+ public:
+  PortableEngine(uint32_t album_size, uint32_t pack_size)
+      : CollectionEngine(album_size, pack_size), marks_(album_size) {}
+
+  void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
+  void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
+
+  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
+    return WalkRange<ScalarRangeSteps>(marks_, seed, album_size(), range);
+  }
+
+ private:
+  template <typename Tally>
+  void MakeRunsFor(Tally& tally) {
+    MakeRunsOfAlbum(
+        tally, album_size(), pack_size(), *stream_,
+        StreamFills{FillStreamPacks, FillStreamPictures},
+        [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
+  }
+
+  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
+    if (album_size <= 64) return DrawsToCompleteSmall(seed, album_size);
+    marks_.Clear(album_size);
+    uint32_t missing = album_size;
+    for (uint64_t draws = 1;; ++draws) {
+      seed = NextRandomSeed(seed);
+      missing -= marks_.Mark(ScaleSeed(seed, album_size));
+      if (missing == 0) return draws;
+    }
+  }
+
+  // An album of at most 64 pictures keeps its marks in one word.
+  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
+    const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
+    uint64_t marks = 0;
+    for (uint64_t draws = 1;; ++draws) {
+      seed = NextRandomSeed(seed);
+      marks |= uint64_t{1} << ScaleSeed(seed, album_size);
+      if (marks == complete) return draws;
+    }
+  }
+
+  Marks marks_;
+  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
+};
+
+}  // namespace
+
+// Eight lanes, each eight draws ahead of itself per step, so that the
+// multiplications of neighbouring draws need not wait for each other.
+void FillPortablePictures(uint32_t seed, uint32_t album_size,
+                          uint32_t* pictures, uint32_t count) {
+  constexpr uint32_t kLanes = 8;
+  static_assert(kPictureFillGrain % kLanes == 0);
+  constexpr AffineStep kLaneStep = ProgramStream::Steps(kLanes);
+  uint32_t lanes[kLanes];
+  for (uint32_t& lane : lanes) lane = seed = NextRandomSeed(seed);
+  for (uint32_t i = 0; i < count; i += kLanes)
+    for (uint32_t lane = 0; lane < kLanes; ++lane) {
+      pictures[i + lane] = ScaleSeed(lanes[lane], album_size);
+      lanes[lane] = ProgramStream::Apply(kLaneStep, lanes[lane]);
+    }
+}
+
+std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
+                                                     uint32_t pack_size,
+                                                     MarkLayout layout) {
+  if (layout == MarkLayout::kBits)
+    return std::make_unique<PortableEngine<BitMarks>>(album_size, pack_size);
+  return std::make_unique<PortableEngine<ByteMarks>>(album_size, pack_size);
+}
+
+}  // namespace sammelbilder
