@@ -310,7 +310,11 @@ int RunReportingErrors(Platform& platform, Console& console, int argc,
         ProgramLine(std::u16string(texts::kInputEnded) + ended.name));
     return 1;
   } catch (const EInOutError& error) {
-    if (error.code() == io_code::kNoData) {
+    // A pipe whose reader closed: 232 as the system tells it, 233 where a
+    // pipe was never or is no longer connected (as Wine tells it), 109 for
+    // a pipe that broke.
+    if (error.code() == io_code::kNoData || error.code() == 233 ||
+        error.code() == io_code::kBrokenPipe) {
       console.DiscardPendingOutput();
       console.ClearPendingIOCode();
       return platform.EndForGoneReader();
