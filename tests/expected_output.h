@@ -25,9 +25,12 @@ inline std::string Encoded(std::string text, bool oem) {
     const char* utf8;
     const char* ansi;
     const char* oem;
-  } letters[] = {{"\xC3\xA4", "\xE4", "\x84"}, {"\xC3\xB6", "\xF6", "\x94"},
-                 {"\xC3\xBC", "\xFC", "\x81"}, {"\xC3\x84", "\xC4", "\x8E"},
-                 {"\xC3\x96", "\xD6", "\x99"}, {"\xC3\x9C", "\xDC", "\x9A"},
+  } letters[] = {{"\xC3\xA4", "\xE4", "\x84"},
+                 {"\xC3\xB6", "\xF6", "\x94"},
+                 {"\xC3\xBC", "\xFC", "\x81"},
+                 {"\xC3\x84", "\xC4", "\x8E"},
+                 {"\xC3\x96", "\xD6", "\x99"},
+                 {"\xC3\x9C", "\xDC", "\x9A"},
                  {"\xC3\x9F", "\xDF", "\xE1"},
                  // The German quotation marks; code page 850 has none, and
                  // the system's best fit writes a straight one.
