@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times both programs of two builds side by side (hyperfine, alternating),
-# on the README's tables of inputs: the one-core table pinned to one
-# processor, the scale table on all cores. Checks that both builds print the
+# on the tables of inputs of docs/performance.md: the one-core table pinned
+# to one processor, the scale table on all cores. Checks that both builds print the
 # same bytes for every input first. For a change that must not make any
 # input slower, e.g. a restructuring:
 #   bench/compare_builds.sh OLD_BUILD_DIR NEW_BUILD_DIR [CPU]  (CPU: 2)

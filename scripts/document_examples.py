@@ -159,6 +159,7 @@ def examples_of(path, programs, write):
             if not target.exists() or target.read_bytes() != output:
                 if write:
                     target.write_bytes(output)
+                    print(f"updated {file_marker.group(1)}")
                 else:
                     complaints.append(
                         f"{path}:{i}: {file_marker.group(1)} is not what "
