@@ -34,6 +34,8 @@ bool ProcessorHasFeature(std::string_view name) {
   if (name == "lzcnt") return ProcessorHasLeadingZeroCount();
   if (name == "avx512f") return __builtin_cpu_supports("avx512f");
   if (name == "avx512bw") return __builtin_cpu_supports("avx512bw");
+  if (name == "avx512vl") return __builtin_cpu_supports("avx512vl");
+  if (name == "avx512dq") return __builtin_cpu_supports("avx512dq");
   return false;
 }
 #else
