@@ -12,6 +12,7 @@
 #include "simulator/number_prompts.h"
 #include "simulator/report.h"
 #include "simulator/run_rules.h"
+#include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/distribution_runs.h"
 #include "verteilung/error_line.h"
@@ -49,40 +50,11 @@ uint32_t PresentPictures(const ProgramOptions& options, int32_t album_size) {
   return static_cast<uint32_t>(present);
 }
 
-// The textbook packs for the runs asked: the empty album is complete after
-// one pack, an album with nothing missing after none.
-PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present) {
-  if (numbers.album_size == 0) return {1, 0};
-  const auto album = static_cast<uint32_t>(numbers.album_size);
-  return ExpectedPacks(album, static_cast<uint32_t>(numbers.pack_size),
-                       album - present);
-}
-
-std::u16string PictureTitle(const SimulationNumbers& numbers,
-                            uint32_t present) {
-  std::u16string title =
-      DecimalText(numbers.album_size) + std::u16string(texts::kTitlePictures);
-  if (present > 0)
-    title += DecimalText(present) + std::u16string(texts::kTitlePresent);
-  return title + DecimalText(numbers.pack_size) +
-         std::u16string(texts::kTitlePack) + DecimalText(numbers.run_count) +
-         std::u16string(texts::kTitleRuns);
-}
-
 void WritePicture(PictureFile& file, const SimulationNumbers& numbers,
                   uint32_t present, const PackDistribution& distribution,
                   const std::optional<PackMoments>& expectation) {
-  PictureContent content;
-  content.title = PictureTitle(numbers, present);
-  content.classes = HistogramClasses(distribution);
-  content.run_count = distribution.run_count();
-  if (!distribution.empty()) {
-    content.median = PacksCoveringShare(distribution, 50);
-    content.point_90 = PacksCoveringShare(distribution, 90);
-    content.point_99 = PacksCoveringShare(distribution, 99);
-    if (expectation) content.expectation = expectation->mean;
-  }
-  file.Write(SvgPicture(content));
+  file.Write(SvgPicture(
+      DistributionPicture(numbers, present, distribution, expectation)));
 }
 
 void WriteTextReport(Platform& platform, Console& console,

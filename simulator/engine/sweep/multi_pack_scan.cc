@@ -5,8 +5,8 @@
 #include <bit>
 #include <type_traits>
 
-#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/stream/lap_cycle_finder.h"
+#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/threads/worker_threads.h"
 
 namespace sammelbilder {
@@ -141,14 +141,15 @@ void LongRunStretch::Mark(uint64_t boundary, uint32_t packs) {
   if (packs > 2) longer.push_back({static_cast<uint32_t>(boundary), packs});
 }
 
+// The compiler's atomic operations on the plain words, as std::atomic_ref
+// would do them: the C++ library of the WebAssembly build has none yet.
 void LongRunStretch::MarkShared(uint64_t boundary) {
   const uint64_t index = boundary - first;
-  const uint64_t before =
-      std::atomic_ref<uint64_t>(bits_[index / 64])
-          .fetch_or(uint64_t{1} << (index % 64), std::memory_order_relaxed);
+  const uint64_t before = __atomic_fetch_or(
+      &bits_[index / 64], uint64_t{1} << (index % 64), __ATOMIC_RELAXED);
   if (before == 0)
-    std::atomic_ref<uint64_t>(words_[index / 4096])
-        .fetch_or(uint64_t{1} << (index / 64 % 64), std::memory_order_relaxed);
+    __atomic_fetch_or(&words_[index / 4096], uint64_t{1} << (index / 64 % 64),
+                      __ATOMIC_RELAXED);
 }
 
 bool LongRunStretch::Marked(uint64_t boundary) const {
@@ -242,6 +243,6 @@ Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
 template PackStatistics ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
                                             uint64_t, uint64_t);
 template CountedRuns ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
-                                             uint64_t, uint64_t);
+                                         uint64_t, uint64_t);
 
 }  // namespace sammelbilder
