@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page (preset web) and tests it in headless Chromium against
-# the Linux programs of the default build, which it builds first. The
+# Builds the web page (preset web), holds its SIMD128 engine to the portable
+# one under Node.js, and tests the page in headless Chromium against the
+# Linux programs of the default build, which it builds first. The
 # screenshots it takes land in build/web/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ cmake --build --preset web -j "$jobs"
 size=$(du -sb build/web/site | cut -f1)
 echo "web page: $size bytes"
 [ "$size" -lt 1048576 ] || { echo "the web page is over 1 MiB" >&2; exit 1; }
+
+# The SIMD128 engine against the portable one, in WebAssembly under Node.js.
+node build/web/web/engine_paths_wasm_test.js
 
 # Debian's selenium belongs to Debian's Python.
 python=python3

@@ -36,7 +36,18 @@ bool ProcessorHasAvx512() { return false; }
 
 bool Always() { return true; }
 
+// A WebAssembly build with SIMD128 runs only where the browser has it.
+bool HasWasmSimd128() {
+#if defined(__wasm_simd128__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 constexpr EnginePathRecord kPaths[] = {
+    {EnginePath::kWasmSimd128, "simd128", "simd128", HasWasmSimd128,
+     MakeWasmSimd128Engine},
     {EnginePath::kAvx512, "avx512", "avx512f,avx512bw", ProcessorHasAvx512,
      MakeAvx512Engine},
     {EnginePath::kAvx2, "avx2", "avx2,bmi,bmi2,lzcnt,popcnt", ProcessorHasAvx2,

@@ -20,5 +20,8 @@ std::unique_ptr<CollectionEngine> MakeAvx2Engine(uint32_t album_size,
 std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
                                                    uint32_t pack_size,
                                                    MarkLayout layout);
+std::unique_ptr<CollectionEngine> MakeWasmSimd128Engine(uint32_t album_size,
+                                                        uint32_t pack_size,
+                                                        MarkLayout layout);
 
 }  // namespace sammelbilder
