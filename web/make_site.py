@@ -25,7 +25,7 @@ out.mkdir(parents=True)
 
 handler = (arguments.page / "rechner-worker.js").read_text(encoding="utf-8")
 for name in ("seite.css", "seite.js"):
-    shutil.copy(arguments.page / name, out / name)
+    shutil.copyfile(arguments.page / name, out / name)
 page = (arguments.page / "index.html").read_text(encoding="utf-8")
 (out / "index.html").write_text(page.replace("@VERSION@", arguments.version),
                                 encoding="utf-8")
@@ -40,7 +40,7 @@ worker = arguments.single.read_text(encoding="utf-8") + "\n" + handler
 threads = arguments.threads
 stem = threads.name[: -len(".js")]
 for suffix in (".js", ".wasm", ".worker.js"):
-    shutil.copy(threads.with_name(stem + suffix), out / (stem + suffix))
+    shutil.copyfile(threads.with_name(stem + suffix), out / (stem + suffix))
 (out / "rechner-threads.js").write_text(
     "importScripts('" + stem + ".js');\n"
     "var HAUPTSKRIPT = new URL('" + stem + ".js', self.location.href).href;\n"

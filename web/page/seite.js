@@ -56,6 +56,10 @@ function empfange(von, daten) {
   if (von !== rechner) return;
   if (daten.art === 'bereit') {
     von.bereit = true;
+    // For the benchmark: how long after opening the page it could compute.
+    if (!document.body.dataset.bereitNach) {
+      document.body.dataset.bereitNach = String(Math.round(performance.now()));
+    }
     von.speicher = daten.speicher;
     von.adresse = daten.adresse;
     element('rechenweise').textContent = MIT_THREADS ?
@@ -255,6 +259,7 @@ function zeigeErgebnis(eingabe, daten, dauer) {
   setzeDownload('svg', daten.svg, 'image/svg+xml', dateiname(eingabe, 'svg'));
   element('ergebnis').hidden = false;
   element('stand').textContent = 'Fertig in ' + sekunden(dauer) + '.';
+  document.body.dataset.dauer = String(Math.round(dauer));
   setzeAdresse(eingabe);
   setzeStatus('fertig');
 }
