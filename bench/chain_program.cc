@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "bench/engine_runner.h"
-#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/chain/run_chain.h"
+#include "simulator/engine/paths/engine_paths.h"
 
 int main(int argc, char** argv) {
   unsigned threads = std::thread::hardware_concurrency();

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "bench/engine_runner.h"
-#include "simulator/engine/sweep/coverage_runs.h"
 #include "simulator/engine/strategy/run_plan.h"
+#include "simulator/engine/sweep/coverage_runs.h"
 
 int main(int argc, char** argv) {
   unsigned threads = std::thread::hardware_concurrency();

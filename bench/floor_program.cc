@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "simulator/engine/paths/engine_paths.h"
-#include "simulator/engine/stream/random_jump.h"
 #include "simulator/engine/paths/vector_intrinsics.h"
+#include "simulator/engine/stream/random_jump.h"
 #include "simulator/random.h"
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
 #define FLOOR_HAS_AVX2 1

@@ -1,7 +1,7 @@
 #include "console/console.h"
 
+#include "console/decimal_text.h"
 #include "console/errors.h"
-#include "console/integer_syntax.h"
 
 namespace sammelbilder {
 

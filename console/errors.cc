@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/integer_syntax.h"
+#include "console/decimal_text.h"
 
 namespace sammelbilder {
 namespace {

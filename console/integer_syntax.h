@@ -17,7 +17,4 @@ std::optional<int32_t> ScanInteger(std::u16string_view text);
 // the text, when it is no integer.
 int32_t TextToInteger(std::u16string_view text);
 
-// "-" before a negative value, then the digits with no leading zeros.
-std::u16string DecimalText(int64_t value);
-
 }  // namespace sammelbilder

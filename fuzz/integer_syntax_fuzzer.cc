@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "console/decimal_text.h"
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "fuzz/fuzz_text.h"

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 #include "console/console.h"
 #include "console/platform.h"
-#include "simulator/engine/kernel/collection_engine.h"
+#include "simulator/engine/strategy/simulate_runs.h"
 #include "simulator/random.h"
 #include "simulator/run_rules.h"
 
@@ -21,9 +19,7 @@ struct SimulationSetup {
   Platform* progress_platform = nullptr;
   // Makes an engine for the album and pack, on any thread; the program's
   // own when empty. Tests make it fail.
-  std::function<std::unique_ptr<CollectionEngine>(uint32_t album_size,
-                                                  uint32_t pack_size)>
-      make_engine;
+  EngineFactory make_engine;
 };
 
 // Raises ERangeError for a negative or too large album, for an empty album

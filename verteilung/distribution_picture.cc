@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/integer_syntax.h"
+#include "console/decimal_text.h"
 #include "verteilung/histogram.h"
 #include "verteilung/run_statistics.h"
 #include "verteilung/texts.h"

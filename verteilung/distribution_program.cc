@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/decimal_text.h"
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "simulator/last_resort_report.h"

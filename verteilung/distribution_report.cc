@@ -1,6 +1,6 @@
 #include "verteilung/distribution_report.h"
 
-#include "console/integer_syntax.h"
+#include "console/decimal_text.h"
 #include "verteilung/decimal_comma.h"
 #include "verteilung/run_statistics.h"
 #include "verteilung/texts.h"

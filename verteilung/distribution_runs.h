@@ -13,7 +13,7 @@ namespace sammelbilder {
 // For an album already checked and `present` pictures of it already there
 // (0 .. album_size): no run for a run count of 0 or less, one pack a run for
 // the empty album, no pack when every picture is there, else the runs of
-// SimulateDistribution on every usable processor. Raises ERangeError where
+// SimulateRuns on every usable processor. Raises ERangeError where
 // the main program does, and EOutOfMemory when memory is refused.
 PackDistribution MakeDistributionRuns(Platform& platform,
                                       const SimulationNumbers& numbers,

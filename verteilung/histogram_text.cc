@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/integer_syntax.h"
+#include "console/decimal_text.h"
 #include "verteilung/decimal_comma.h"
 
 namespace sammelbilder {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "console/integer_syntax.h"
+#include "console/decimal_text.h"
 #include "console/utf8.h"
 #include "verteilung/decimal_comma.h"
 

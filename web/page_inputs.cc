@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "console/decimal_text.h"
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "simulator/run_rules.h"

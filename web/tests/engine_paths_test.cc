@@ -3,12 +3,15 @@
 // inputs, both mark layouts, pictures already there, and the thread counts
 // the page uses. Prints each difference; the exit code is the number of
 // cases that differ (at most 1).
+#include "simulator/engine/paths/engine_paths.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <random>
 
-#include "simulator/engine/paths/engine_paths.h"
+#include "simulator/engine/kernel/walk_policy.h"
 #include "simulator/engine/strategy/simulate_runs.h"
+#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -21,12 +24,19 @@ struct Case {
 
 CountedRuns Runs(const Case& c, EnginePath path, unsigned threads,
                  uint32_t& seed_after) {
-  DistributedSimulation simulation{c.album, c.pack, c.runs, c.present};
-  simulation.thread_count = threads;
-  simulation.path = path;
+  RunRequest request;
+  request.album_size = c.album;
+  request.pack_size = c.pack;
+  request.run_count = c.runs;
+  request.present = c.present;
+  request.thread_count = threads;
+  request.make_engine = [path](uint32_t album_size, uint32_t pack_size) {
+    return MakeCollectionEngine(album_size, pack_size, path,
+                                ChooseMarkLayout(album_size));
+  };
   RandomSource random;
   random.set_seed(c.seed);
-  CountedRuns runs = SimulateDistributed(simulation, random, nullptr);
+  CountedRuns runs = SimulateRuns<CountedRuns>(request, random);
   seed_after = random.seed();
   return runs;
 }
@@ -43,10 +53,11 @@ int Check(const Case& c, unsigned threads) {
   const CountedRuns vector =
       Runs(c, EnginePath::kWasmSimd128, threads, vector_seed);
   if (Same(portable, vector) && portable_seed == vector_seed) return 0;
-  std::printf("differs: album %u pack %u runs %u present %u seed %u, %u "
-              "threads: total %" PRId64 " against %" PRId64 "\n",
-              c.album, c.pack, c.runs, c.present, c.seed, threads,
-              vector.total_packs, portable.total_packs);
+  std::printf(
+      "differs: album %u pack %u runs %u present %u seed %u, %u "
+      "threads: total %" PRId64 " against %" PRId64 "\n",
+      c.album, c.pack, c.runs, c.present, c.seed, threads, vector.total_packs,
+      portable.total_packs);
   return 1;
 }
 

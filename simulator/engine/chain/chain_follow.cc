@@ -139,15 +139,13 @@ BasicChainStretch<Runs> FollowChain(
 template BasicSegmentEntry<PackStatistics> WalkIntoSegment(
     CollectionEngine&, const BasicChainSegment<PackStatistics>&, ChainPosition);
 template BasicSegmentEntry<CountedRuns> WalkIntoSegment(
-    CollectionEngine&, const BasicChainSegment<CountedRuns>&,
-    ChainPosition);
+    CollectionEngine&, const BasicChainSegment<CountedRuns>&, ChainPosition);
 template BasicChainStretch<PackStatistics> FollowChain(
     CollectionEngine&, std::span<const BasicChainSegment<PackStatistics>>,
     std::span<const BasicSegmentEntry<PackStatistics>>, ChainPosition,
     uint64_t);
 template BasicChainStretch<CountedRuns> FollowChain(
     CollectionEngine&, std::span<const BasicChainSegment<CountedRuns>>,
-    std::span<const BasicSegmentEntry<CountedRuns>>, ChainPosition,
-    uint64_t);
+    std::span<const BasicSegmentEntry<CountedRuns>>, ChainPosition, uint64_t);
 
 }  // namespace sammelbilder

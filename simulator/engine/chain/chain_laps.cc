@@ -24,9 +24,9 @@ template PackStatistics FollowLaps(
     CollectionEngine&, std::span<const BasicChainSegment<PackStatistics>>,
     std::span<const BasicSegmentEntry<PackStatistics>>, uint64_t,
     ChainPosition&, uint64_t);
-template CountedRuns FollowLaps(
-    CollectionEngine&, std::span<const BasicChainSegment<CountedRuns>>,
-    std::span<const BasicSegmentEntry<CountedRuns>>, uint64_t,
-    ChainPosition&, uint64_t);
+template CountedRuns FollowLaps(CollectionEngine&,
+                                std::span<const BasicChainSegment<CountedRuns>>,
+                                std::span<const BasicSegmentEntry<CountedRuns>>,
+                                uint64_t, ChainPosition&, uint64_t);
 
 }  // namespace sammelbilder

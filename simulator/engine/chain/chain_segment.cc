@@ -39,7 +39,7 @@ void WalkSegment(CollectionEngine& engine, uint32_t origin_seed,
 template PackStatistics WalkFrom(CollectionEngine&, ChainPosition&, uint64_t,
                                  uint64_t);
 template CountedRuns WalkFrom(CollectionEngine&, ChainPosition&, uint64_t,
-                                  uint64_t);
+                              uint64_t);
 template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,
                           BasicChainSegment<PackStatistics>&);
 template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,

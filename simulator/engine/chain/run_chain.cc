@@ -178,9 +178,8 @@ template PackStatistics WalkRunChain(const EngineMaker&, uint64_t,
                                      RandomSource&, unsigned,
                                      std::atomic<uint64_t>*,
                                      const ChainTuning&);
-template CountedRuns WalkRunChain(const EngineMaker&, uint64_t,
-                                      RandomSource&, unsigned,
-                                      std::atomic<uint64_t>*,
-                                      const ChainTuning&);
+template CountedRuns WalkRunChain(const EngineMaker&, uint64_t, RandomSource&,
+                                  unsigned, std::atomic<uint64_t>*,
+                                  const ChainTuning&);
 
 }  // namespace sammelbilder

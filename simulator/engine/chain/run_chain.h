@@ -14,8 +14,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/chain/engine_pool.h"
+#include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/tally/pack_statistics.h"
 #include "simulator/random.h"
 
@@ -40,8 +40,7 @@ struct ChainTuning {
 template <typename Runs>
 constexpr ChainTuning kProgramTuning{};
 template <>
-inline constexpr ChainTuning kProgramTuning<CountedRuns>{.sparse_marks =
-                                                                 16};
+inline constexpr ChainTuning kProgramTuning<CountedRuns>{.sparse_marks = 16};
 
 // Makes `run_count` runs from where `random` stands, exactly as one
 // sequential walk would, on up to `thread_count` threads, each thread with

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "simulator/engine/stream/random_jump.h"
 #include "simulator/engine/chain/run_chain.h"
+#include "simulator/engine/stream/random_jump.h"
 #include "simulator/random.h"
 #include "tests/engine_cases.h"
 
@@ -124,9 +124,9 @@ TEST_P(RunChainEngineTest, EveryPackCountAsOneWalk) {
       expected_random.set_seed(
           JumpAhead(input.seed, input.run_count * input.pack_size));
     }
-    const CountedRuns actual = WalkRunChain<CountedRuns>(
-        [&] { return MakeEngine(input); }, input.run_count, random, threads(),
-        nullptr);
+    const CountedRuns actual =
+        WalkRunChain<CountedRuns>([&] { return MakeEngine(input); },
+                                  input.run_count, random, threads(), nullptr);
     EXPECT_EQ(actual, expected) << input.Describe();
     EXPECT_EQ(random.seed(), expected_random.seed()) << input.Describe();
   }

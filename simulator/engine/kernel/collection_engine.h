@@ -55,6 +55,10 @@ class CollectionEngine {
   virtual uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) = 0;
   static constexpr uint32_t kRangeAlignment = 64;
 
+  // The pictures a run must draw: the whole album, unless the engine starts
+  // its runs with some there.
+  virtual PictureRange missing_pictures() const { return {0, album_size_}; }
+
   // Makes `run_count` runs (at least 1) from where `random` stands and
   // leaves it after the last draw of the last pack.
   PackStatistics Simulate(RandomSource& random, uint64_t run_count) {

@@ -20,9 +20,9 @@
 #include <cstdint>
 
 #include "simulator/engine/kernel/collection_engine.h"
-#include "simulator/engine/stream/random_jump.h"
-#include "simulator/engine/kernel/walk_policy.h"
 #include "simulator/engine/kernel/state_window.h"
+#include "simulator/engine/kernel/walk_policy.h"
+#include "simulator/engine/stream/random_jump.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {

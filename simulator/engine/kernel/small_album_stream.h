@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simulator/engine/kernel/pack_window_runs.h"
 #include "simulator/engine/kernel/run_end.h"
 #include "simulator/engine/kernel/walk_policy.h"
 #include "simulator/engine/tally/run_tally.h"
-#include "simulator/engine/kernel/pack_window_runs.h"
 
 namespace sammelbilder {
 namespace {

@@ -3,14 +3,15 @@
 // instructions and the policies measured for them.
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine
+#define SAMMELBILDER_VECTOR_PICTURES FillAvx2Pictures
 #include "simulator/engine/paths/vector_isa.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
 
 // The region also takes the bit instructions that every processor with
-// AVX2 known has (the path's record in engine_paths.cc asks for them): the
+// AVX2 known has (the path's record in engine_paths.cc asks for them too): the
 // engine's scalar loops, the small-album stream above all, use them.
-SAMMELBILDER_BEGIN_TARGET("avx2,bmi,bmi2,lzcnt,popcnt")
+SAMMELBILDER_BEGIN_TARGET(SAMMELBILDER_AVX2_FEATURES)
 
 namespace sammelbilder {
 namespace {

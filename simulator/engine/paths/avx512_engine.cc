@@ -4,11 +4,12 @@
 // in AVX-512 instructions and the policies measured for them.
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeAvx512Engine
+#define SAMMELBILDER_VECTOR_PICTURES FillAvx512Pictures
 #include "simulator/engine/paths/vector_isa.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
 
-SAMMELBILDER_BEGIN_TARGET("avx512f,avx512bw")
+SAMMELBILDER_BEGIN_TARGET(SAMMELBILDER_AVX512_FEATURES)
 
 namespace sammelbilder {
 namespace {

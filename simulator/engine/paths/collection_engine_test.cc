@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/kernel/run_end.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/random.h"
 #include "tests/engine_cases.h"
 #include "tests/reference_engine.h"

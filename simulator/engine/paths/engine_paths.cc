@@ -1,6 +1,7 @@
 #include "simulator/engine/paths/engine_paths.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <cpuid.h>
@@ -12,6 +13,8 @@ namespace sammelbilder {
 namespace {
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+constexpr bool kHasX86Vectors = true;
+
 // The leading-zero count is asked of the processor itself: not every
 // compiler can name it to __builtin_cpu_supports.
 bool ProcessorHasLeadingZeroCount() {
@@ -20,39 +23,41 @@ bool ProcessorHasLeadingZeroCount() {
   return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 &&
          (ecx & kLeadingZeroCount) != 0;
 }
-bool ProcessorHasAvx2() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-         ProcessorHasLeadingZeroCount();
-}
-bool ProcessorHasAvx512() {
-  return __builtin_cpu_supports("avx512f") &&
-         __builtin_cpu_supports("avx512bw");
-}
-#else
-bool ProcessorHasAvx2() { return false; }
-bool ProcessorHasAvx512() { return false; }
-#endif
 
-bool Always() { return true; }
-
-// A WebAssembly build with SIMD128 runs only where the browser has it.
-bool HasWasmSimd128() {
-#if defined(__wasm_simd128__)
-  return true;
-#else
+// Whether the processor has the feature of this name; false for a name
+// not known here.
+bool ProcessorHasFeature(std::string_view name) {
+  if (name == "avx2") return __builtin_cpu_supports("avx2");
+  if (name == "bmi") return __builtin_cpu_supports("bmi");
+  if (name == "bmi2") return __builtin_cpu_supports("bmi2");
+  if (name == "popcnt") return __builtin_cpu_supports("popcnt");
+  if (name == "lzcnt") return ProcessorHasLeadingZeroCount();
+  if (name == "avx512f") return __builtin_cpu_supports("avx512f");
+  if (name == "avx512bw") return __builtin_cpu_supports("avx512bw");
   return false;
-#endif
 }
+#else
+constexpr bool kHasX86Vectors = false;
+bool ProcessorHasFeature(std::string_view) { return false; }
+#endif
+
+// A WebAssembly build with SIMD128 runs only where the browser has it, so
+// its record needs no feature of its own.
+#if defined(__wasm_simd128__)
+constexpr bool kHasWasmVectors = true;
+#else
+constexpr bool kHasWasmVectors = false;
+#endif
 
 constexpr EnginePathRecord kPaths[] = {
-    {EnginePath::kWasmSimd128, "simd128", "simd128", HasWasmSimd128,
-     MakeWasmSimd128Engine},
-    {EnginePath::kAvx512, "avx512", "avx512f,avx512bw", ProcessorHasAvx512,
-     MakeAvx512Engine},
-    {EnginePath::kAvx2, "avx2", "avx2,bmi,bmi2,lzcnt,popcnt", ProcessorHasAvx2,
-     MakeAvx2Engine},
-    {EnginePath::kPortable, "portable", "", Always, MakePortableEngine},
+    {EnginePath::kWasmSimd128, "simd128", "", kHasWasmVectors,
+     MakeWasmSimd128Engine, FillWasmSimd128Pictures},
+    {EnginePath::kAvx512, "avx512", SAMMELBILDER_AVX512_FEATURES,
+     kHasX86Vectors, MakeAvx512Engine, FillAvx512Pictures},
+    {EnginePath::kAvx2, "avx2", SAMMELBILDER_AVX2_FEATURES, kHasX86Vectors,
+     MakeAvx2Engine, FillAvx2Pictures},
+    {EnginePath::kPortable, "portable", "", true, MakePortableEngine,
+     FillPortablePictures},
 };
 
 const EnginePathRecord& RecordOf(EnginePath path) {
@@ -62,6 +67,18 @@ const EnginePathRecord& RecordOf(EnginePath path) {
 }
 
 }  // namespace
+
+bool EnginePathRecord::available() const {
+  if (!compiled) return false;
+  for (size_t start = 0; start < required_features.size();) {
+    size_t end = required_features.find(',', start);
+    if (end == std::string_view::npos) end = required_features.size();
+    if (!ProcessorHasFeature(required_features.substr(start, end - start)))
+      return false;
+    start = end + 1;
+  }
+  return true;
+}
 
 std::span<const EnginePathRecord> EnginePaths() { return kPaths; }
 
@@ -96,6 +113,11 @@ std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
   const EnginePathRecord& record = RecordOf(path);
   if (!record.available()) return nullptr;
   return record.make(album_size, pack_size, layout);
+}
+
+PictureFill PictureFillOf(EnginePath path) {
+  const EnginePathRecord& record = RecordOf(path);
+  return record.available() ? record.fill_pictures : FillPortablePictures;
 }
 
 std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,

@@ -13,6 +13,7 @@
 
 #include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/engine/kernel/walk_policy.h"
+#include "simulator/engine/stream/period_stream.h"
 
 namespace sammelbilder {
 
@@ -28,12 +29,16 @@ struct EnginePathRecord {
   std::string_view name;               // as SAMMELBILDER_ENGINE names it
   std::string_view required_features;  // of the processor, as the compiler
                                        // names them; empty for none
-  // Whether this build has the path and the processor can run it.
-  bool (*available)();
+  bool compiled;                       // whether this build has the path
   // Throws std::bad_alloc when the marks cannot be allocated.
   std::unique_ptr<CollectionEngine> (*make)(uint32_t album_size,
                                             uint32_t pack_size,
                                             MarkLayout layout);
+  // The pictures of the coverage sweep, in the path's instructions.
+  PictureFill fill_pictures;
+
+  // Whether this build has the path and the processor can run it.
+  bool available() const;
 };
 
 std::span<const EnginePathRecord> EnginePaths();
@@ -49,6 +54,10 @@ EnginePath PathNamed(std::optional<std::string_view> name);
 
 // The path the program takes: PathNamed(SAMMELBILDER_ENGINE), read once.
 EnginePath ChosenPath();
+
+// The path's fill of pictures; the portable one for a path the processor
+// cannot take.
+PictureFill PictureFillOf(EnginePath path);
 
 // An engine for the album and pack, taking the given path; nullptr for a
 // path the processor cannot take. Throws std::bad_alloc when the marks

@@ -67,5 +67,27 @@ TEST(EnginePathsTest, ProgramEngineMatchesReference) {
   EXPECT_EQ(random.seed(), reference_random.seed());
 }
 
+// Every path's fill of pictures gives the pictures of the stream's draws,
+// for albums small and large, the largest included.
+TEST(EnginePathsTest, EveryFillGivesTheStreamsPictures) {
+  constexpr uint32_t kCount = 4 * kPictureFillGrain;
+  for (const EnginePathRecord& record : EnginePaths()) {
+    if (!record.available()) continue;
+    for (uint32_t album : {1u, 2u, 640u, 1000001u, 4294967295u}) {
+      for (uint32_t seed : {0u, 12345u, 4294967295u}) {
+        alignas(64) uint32_t pictures[kCount];
+        record.fill_pictures(seed, album, pictures, kCount);
+        uint32_t state = seed;
+        for (uint32_t i = 0; i < kCount; ++i) {
+          state = NextRandomSeed(state);
+          ASSERT_EQ(pictures[i], ScaleSeed(state, album))
+              << record.name << ", album " << album << ", seed " << seed
+              << ", draw " << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sammelbilder

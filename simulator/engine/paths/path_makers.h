@@ -1,6 +1,7 @@
-// The engines of the paths, each made in its own file; engine_paths.cc
-// holds the one record per path that names them. A vector path that this
-// build or this processor family lacks makes none (nullptr).
+// The engines and picture fills of the paths, each made in its own file;
+// engine_paths.cc holds the one record per path that names them. A vector
+// path that this build or this processor family lacks makes no engine
+// (nullptr).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 
 #include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/engine/kernel/walk_policy.h"
+
+// The processor features each vector path is compiled for, in the
+// compiler's names; its record asks the processor for the same.
+#define SAMMELBILDER_AVX2_FEATURES "avx2,bmi,bmi2,lzcnt,popcnt"
+#define SAMMELBILDER_AVX512_FEATURES "avx512f,avx512bw"
 
 namespace sammelbilder {
 
@@ -23,5 +29,14 @@ std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
 std::unique_ptr<CollectionEngine> MakeWasmSimd128Engine(uint32_t album_size,
                                                         uint32_t pack_size,
                                                         MarkLayout layout);
+
+void FillPortablePictures(uint32_t seed, uint32_t album_size,
+                          uint32_t* pictures, uint32_t count);
+void FillAvx2Pictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
+                      uint32_t count);
+void FillAvx512Pictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
+                        uint32_t count);
+void FillWasmSimd128Pictures(uint32_t seed, uint32_t album_size,
+                             uint32_t* pictures, uint32_t count);
 
 }  // namespace sammelbilder

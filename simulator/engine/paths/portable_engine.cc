@@ -5,11 +5,12 @@
 
 #include <memory>
 
-#include "simulator/engine/paths/path_makers.h"
 #include "simulator/engine/kernel/picture_marks.h"
 #include "simulator/engine/kernel/range_walk.h"
 #include "simulator/engine/kernel/run_end.h"
 #include "simulator/engine/kernel/small_album_stream.h"
+#include "simulator/engine/paths/path_makers.h"
+#include "simulator/engine/stream/period_stream.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -49,9 +50,7 @@ class PortableEngine final : public CollectionEngine {
       : CollectionEngine(album_size, pack_size), marks_(album_size) {}
 
   void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
-  void MakeCountedRuns(CountedRunsTally& tally) override {
-    MakeRunsFor(tally);
-  }
+  void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
 
   uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
     return WalkRange<ScalarRangeSteps>(marks_, seed, album_size(), range);
@@ -93,6 +92,22 @@ class PortableEngine final : public CollectionEngine {
 };
 
 }  // namespace
+
+// Eight lanes, each eight draws ahead of itself per step, so that the
+// multiplications of neighbouring draws need not wait for each other.
+void FillPortablePictures(uint32_t seed, uint32_t album_size,
+                          uint32_t* pictures, uint32_t count) {
+  constexpr uint32_t kLanes = 8;
+  static_assert(kPictureFillGrain % kLanes == 0);
+  constexpr AffineStep kLaneStep = ProgramStream::Steps(kLanes);
+  uint32_t lanes[kLanes];
+  for (uint32_t& lane : lanes) lane = seed = NextRandomSeed(seed);
+  for (uint32_t i = 0; i < count; i += kLanes)
+    for (uint32_t lane = 0; lane < kLanes; ++lane) {
+      pictures[i + lane] = ScaleSeed(lanes[lane], album_size);
+      lanes[lane] = ProgramStream::Apply(kLaneStep, lanes[lane]);
+    }
+}
 
 std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
                                                      uint32_t pack_size,

@@ -562,9 +562,7 @@ class VectorEngine final : public CollectionEngine {
         few_missing_(album_size) {}
 
   void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
-  void MakeCountedRuns(CountedRunsTally& tally) override {
-    MakeRunsFor(tally);
-  }
+  void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
 
   uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
     return WalkRange<VectorRangeSteps>(marks_, seed, album_size(), range);
@@ -771,6 +769,21 @@ class VectorEngine final : public CollectionEngine {
   alignas(64) uint32_t pictures_[kLargestBlock];
   std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
+
+// The pictures of consecutive draws, a group of states at a time, for the
+// coverage sweep (a PictureFill).
+void FillVectorPictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
+                        uint32_t count) {
+  static_assert(kPictureFillGrain % kGroup == 0);
+  StateGroup group(seed);
+  const Vector album = Isa::Splat(album_size);
+  for (uint32_t i = 0; i < count; i += kGroup) {
+    Vector group_pictures[kVectors];
+    group.Pictures(album, group_pictures);
+    StoreGroup(group_pictures, pictures + i);
+    group.Advance();
+  }
+}
 
 std::unique_ptr<CollectionEngine> MakeVectorEngine(uint32_t album_size,
                                                    uint32_t pack_size,

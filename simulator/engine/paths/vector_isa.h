@@ -5,8 +5,9 @@
 // runs on any x86 processor:
 //
 //   #define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine  // the factory's name
-//   #include "simulator/engine/paths/vector_isa.h"   // first, outside the region
-//   #ifdef SAMMELBILDER_HAS_X86_VECTORS
+//   #define SAMMELBILDER_VECTOR_PICTURES FillAvx2Pictures  // the sweep's fill
+//   #include "simulator/engine/paths/vector_isa.h"   // first, outside the
+//   region #ifdef SAMMELBILDER_HAS_X86_VECTORS
 //   SAMMELBILDER_BEGIN_TARGET("avx2")
 //   namespace sammelbilder { namespace { struct Isa { ... }; } }
 //   #include "simulator/engine/paths/vector_engine.h"
@@ -65,16 +66,17 @@
 #include <type_traits>
 
 #include "simulator/engine/kernel/collection_engine.h"
-#include "simulator/engine/tally/pack_statistics.h"
-#include "simulator/engine/paths/path_makers.h"
 #include "simulator/engine/kernel/picture_marks.h"
-#include "simulator/engine/stream/random_jump.h"
 #include "simulator/engine/kernel/range_walk.h"
 #include "simulator/engine/kernel/run_end.h"
-#include "simulator/engine/kernel/walk_policy.h"
-#include "simulator/engine/tally/run_tally.h"
 #include "simulator/engine/kernel/state_window.h"
+#include "simulator/engine/kernel/walk_policy.h"
+#include "simulator/engine/paths/path_makers.h"
 #include "simulator/engine/paths/vector_intrinsics.h"
+#include "simulator/engine/stream/period_stream.h"
+#include "simulator/engine/stream/random_jump.h"
+#include "simulator/engine/tally/pack_statistics.h"
+#include "simulator/engine/tally/run_tally.h"
 
 #define SAMMELBILDER_PRAGMA(text) _Pragma(#text)
 #if defined(__clang__)
@@ -88,16 +90,18 @@
 #define SAMMELBILDER_END_TARGET _Pragma("GCC pop_options")
 #endif
 
-// Defines the factory, outside the region: the engine compiled in the
-// region where `takes_region` (an expression) says that the processor has
-// every instruction the region was compiled for beyond those its path
-// checks, else the portable engine, which gives the same results.
-#define SAMMELBILDER_DEFINE_VECTOR_ENGINE()                         \
-  namespace sammelbilder {                                          \
-  std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(     \
-      uint32_t album_size, uint32_t pack_size, MarkLayout layout) { \
-    return MakeVectorEngine(album_size, pack_size, layout);         \
-  }                                                                 \
+// Defines the path's factory and its fill of pictures, outside the region,
+// from the code compiled inside it.
+#define SAMMELBILDER_DEFINE_VECTOR_ENGINE()                               \
+  namespace sammelbilder {                                                \
+  std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(           \
+      uint32_t album_size, uint32_t pack_size, MarkLayout layout) {       \
+    return MakeVectorEngine(album_size, pack_size, layout);               \
+  }                                                                       \
+  void SAMMELBILDER_VECTOR_PICTURES(uint32_t seed, uint32_t album_size,   \
+                                    uint32_t* pictures, uint32_t count) { \
+    FillVectorPictures(seed, album_size, pictures, count);                \
+  }                                                                       \
   }
 
 // The path's file says which family its vectors belong to: x86 unless it
@@ -109,5 +113,6 @@ std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(uint32_t, uint32_t,
                                                              MarkLayout) {
   return nullptr;
 }
+void SAMMELBILDER_VECTOR_PICTURES(uint32_t, uint32_t, uint32_t*, uint32_t) {}
 }  // namespace sammelbilder
 #endif

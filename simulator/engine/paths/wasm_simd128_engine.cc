@@ -5,6 +5,7 @@
 // and the tests hold this one to it.
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeWasmSimd128Engine
+#define SAMMELBILDER_VECTOR_PICTURES FillWasmSimd128Pictures
 #define SAMMELBILDER_WASM_PATH 1
 #include "simulator/engine/paths/vector_isa.h"
 

@@ -38,8 +38,9 @@ uint64_t CompletingDraw(CollectionEngine& engine, uint32_t seed,
   return *std::max_element(completing.begin(), completing.end());
 }
 
-// The ranges of the pictures from `present` on: a range is cut at `present`
-// only at its start, so that still no two share a memory word.
+// The ranges of the pictures from `present` on, the first missing one: a
+// range is cut there only at its start, so that still no two share a memory
+// word.
 std::vector<PictureRange> MissingRanges(std::vector<PictureRange> ranges,
                                         uint32_t present) {
   std::erase_if(
@@ -54,11 +55,11 @@ std::vector<PictureRange> MissingRanges(std::vector<PictureRange> ranges,
 template <typename Runs>
 Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
                              RandomSource& random, unsigned thread_count,
-                             std::atomic<uint64_t>* runs_done,
-                             uint32_t present) {
+                             std::atomic<uint64_t>* runs_done) {
   const uint32_t album_size = engine.album_size();
   const std::vector<PictureRange> ranges = MissingRanges(
-      SplitAlbum(album_size, RangeCount(album_size, thread_count)), present);
+      SplitAlbum(album_size, RangeCount(album_size, thread_count)),
+      engine.missing_pictures().first);
   BasicRunTally<Runs> tally(random.seed(), run_count);
   RunEnd end;
   do {
@@ -74,11 +75,9 @@ Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
 
 template PackStatistics WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
                                                 RandomSource&, unsigned,
-                                                std::atomic<uint64_t>*,
-                                                uint32_t);
+                                                std::atomic<uint64_t>*);
 template CountedRuns WalkRunsByPictureRanges(CollectionEngine&, uint64_t,
-                                                 RandomSource&, unsigned,
-                                                 std::atomic<uint64_t>*,
-                                                 uint32_t);
+                                             RandomSource&, unsigned,
+                                             std::atomic<uint64_t>*);
 
 }  // namespace sammelbilder

@@ -26,13 +26,11 @@ std::vector<PictureRange> SplitAlbum(uint32_t album_size, unsigned count);
 // Makes `run_count` runs (at least 1) from where `random` stands, each split
 // over up to `thread_count` threads, and leaves `random` after the last draw
 // of the last pack. Adds 1 to `*runs_done` (when not null) as each run ends.
-// `Runs` is PackStatistics, or CountedRuns for every pack count. With
-// `present` pictures there when each run starts (pictures 0 .. present-1),
-// only the others are walked.
+// `Runs` is PackStatistics, or CountedRuns for every pack count. Only the
+// engine's missing pictures are walked.
 template <typename Runs = PackStatistics>
 Runs WalkRunsByPictureRanges(CollectionEngine& engine, uint64_t run_count,
                              RandomSource& random, unsigned thread_count,
-                             std::atomic<uint64_t>* runs_done,
-                             uint32_t present = 0);
+                             std::atomic<uint64_t>* runs_done);
 
 }  // namespace sammelbilder

@@ -2,7 +2,7 @@
 // how the runs are spread over the threads is here, so that one table
 // (run_plan_test.cc) shows what runs where; how one engine walks a run is
 // in walk_policy.h. Albums of no picture or one
-// never get here: their runs need no draws (one_pack_runs.h). The figures
+// never get here: their runs need no draws (simulate_runs.cc). The figures
 // were measured on the machines the README names; every way gives the
 // statistics of one sequential walk, they differ in speed only.
 #pragma once

@@ -1,104 +1,136 @@
 #include "simulator/engine/strategy/simulate_runs.h"
 
-#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <utility>
 
-#include "simulator/engine/sweep/coverage_runs.h"
-#include "simulator/engine/paths/engine_paths.h"
-#include "simulator/engine/strategy/one_pack_runs.h"
-#include "simulator/engine/strategy/picture_range_runs.h"
 #include "simulator/engine/chain/run_chain.h"
-#include "simulator/engine/kernel/run_end.h"
+#include "simulator/engine/kernel/missing_pictures_engine.h"
+#include "simulator/engine/paths/engine_paths.h"
+#include "simulator/engine/strategy/picture_range_runs.h"
 #include "simulator/engine/strategy/run_plan.h"
 #include "simulator/engine/strategy/runs_in_pieces.h"
+#include "simulator/engine/stream/random_jump.h"
+#include "simulator/engine/sweep/coverage_runs.h"
 
 namespace sammelbilder {
 namespace {
 
-// An engine for runs that start with the album's first pictures there: a
-// run ends with the pack that completes the range of the missing ones.
-class MissingPicturesEngine final : public CollectionEngine {
- public:
-  MissingPicturesEngine(std::unique_ptr<CollectionEngine> whole,
-                        uint32_t present)
-      : CollectionEngine(whole->album_size(), whole->pack_size()),
-        whole_(std::move(whole)),
-        missing_{present, whole_->album_size()} {}
+// `run_count` runs of `packs` packs each.
+template <typename Tally>
+Tally SameRuns(uint64_t run_count, int64_t packs) {
+  Tally runs;
+  runs.min_packs = runs.max_packs = packs;
+  runs.total_packs = packs * static_cast<int64_t>(run_count);
+  runs.run_count = run_count;
+  if constexpr (std::is_same_v<Tally, CountedRuns>)
+    runs.distribution.Add(packs, run_count);
+  return runs;
+}
 
-  void MakeRuns(RunTally& tally) override { MakeRunsOf(tally); }
-  void MakeCountedRuns(CountedRunsTally& tally) override {
-    MakeRunsOf(tally);
+// Runs that need no draws to settle: an empty album is complete after its
+// first, empty, pack and an album of one picture after its first draw, so
+// every run takes one pack and only the state moves on, by its draws; an
+// album with every picture there takes none.
+template <typename Tally>
+bool SettleWithoutDraws(const RunRequest& request, RandomSource& random,
+                        Tally& runs) {
+  int64_t packs = 1;
+  uint64_t draws_per_run = 0;
+  if (request.present == request.album_size && request.album_size > 0)
+    packs = 0;
+  else if (request.album_size == 1)
+    draws_per_run = request.pack_size;
+  else if (request.album_size != 0)
+    return false;
+  random.set_seed(JumpAhead(random.seed(), request.run_count * draws_per_run));
+  runs = SameRuns<Tally>(request.run_count, packs);
+  if (request.runs_done != nullptr) *request.runs_done += request.run_count;
+  return true;
+}
+
+// The engines of one simulation, each made for the request's album and
+// pack with its pictures there beforehand.
+class Engines {
+ public:
+  explicit Engines(const RunRequest& request) : request_(request) {}
+
+  std::unique_ptr<CollectionEngine> Make() const {
+    std::unique_ptr<CollectionEngine> engine =
+        request_.make_engine
+            ? request_.make_engine(request_.album_size, request_.pack_size)
+            : MakeCollectionEngine(request_.album_size, request_.pack_size);
+    if (request_.present == 0) return engine;
+    return std::make_unique<MissingPicturesEngine>(std::move(engine),
+                                                   request_.present);
   }
-  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
-    return whole_->DrawsToCompleteRange(seed, range);
+
+  // The first engine made, kept for the next one asked for: a simulation
+  // that finds the chain does not pay makes its runs on it.
+  CollectionEngine& First() {
+    if (!first_) first_ = Make();
+    return *first_;
+  }
+
+  // Makes engines for the chain's threads, handing out the first one made
+  // before any other.
+  EngineMaker Maker() {
+    return [this]() -> std::unique_ptr<CollectionEngine> {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (first_) return std::move(first_);
+      }
+      return Make();
+    };
   }
 
  private:
-  template <typename Tally>
-  void MakeRunsOf(Tally& tally) {
-    RunEnd end;
-    do {
-      const uint32_t seed = tally.seed();
-      end = EndOfRun(seed, whole_->DrawsToCompleteRange(seed, missing_),
-                     pack_size());
-    } while (tally.Take(end.packs, end.seed_after));
-  }
-
-  std::unique_ptr<CollectionEngine> whole_;
-  const PictureRange missing_;
+  const RunRequest& request_;
+  std::mutex mutex_;
+  std::unique_ptr<CollectionEngine> first_;
 };
 
-std::unique_ptr<CollectionEngine> MakeEngine(
-    const DistributedSimulation& simulation) {
-  auto engine =
-      simulation.path.has_value()
-          ? MakeCollectionEngine(simulation.album_size, simulation.pack_size,
-                                 *simulation.path,
-                                 ChooseMarkLayout(simulation.album_size))
-          : MakeCollectionEngine(simulation.album_size, simulation.pack_size);
-  if (simulation.present == 0) return engine;
-  return std::make_unique<MissingPicturesEngine>(std::move(engine),
-                                                 simulation.present);
-}
-
-}  // namespace
-
-CountedRuns SimulateDistributed(const DistributedSimulation& simulation,
-                                    RandomSource& random,
-                                    std::atomic<uint64_t>* runs_done) {
-  if (simulation.album_size == 1) {
-    CountedRuns runs;
-    static_cast<PackStatistics&>(runs) =
-        OnePackRuns(simulation.run_count, simulation.pack_size, random);
-    runs.distribution.Add(1, simulation.run_count);
-    if (runs_done != nullptr) *runs_done += simulation.run_count;
-    return runs;
-  }
-  std::unique_ptr<CollectionEngine> engine = MakeEngine(simulation);
-  switch (ChooseRunStrategy(simulation.album_size, simulation.pack_size,
-                            simulation.run_count, simulation.thread_count)) {
+template <typename Tally>
+Tally MakeDrawnRuns(const RunRequest& request, RandomSource& random) {
+  Engines engines(request);
+  // The engine is had before the runs, so that an album too large for the
+  // memory is refused before any work.
+  engines.First();
+  switch (ChooseRunStrategy(request.album_size, request.pack_size,
+                            request.run_count, request.thread_count)) {
     case RunStrategy::kPictureRanges:
-      return WalkRunsByPictureRanges<CountedRuns>(
-          *engine, simulation.run_count, random, simulation.thread_count,
-          runs_done, simulation.present);
+      return WalkRunsByPictureRanges<Tally>(engines.First(), request.run_count,
+                                            random, request.thread_count,
+                                            request.runs_done);
     case RunStrategy::kCoverageSweep:
-      if (auto swept = MakeRunsByCoverage<CountedRuns>(
-              {simulation.album_size, simulation.pack_size,
-               simulation.run_count, simulation.present},
-              random, simulation.thread_count, runs_done))
+      if (auto swept = MakeRunsByCoverage<Tally>(
+              {request.album_size, request.pack_size, request.run_count,
+               request.present},
+              random, request.thread_count, request.runs_done))
         return *swept;
       // Too many gaps to keep: the chain makes the runs.
       [[fallthrough]];
     case RunStrategy::kRunChain:
-      return WalkRunChain<CountedRuns>(
-          [&] { return engine ? std::move(engine) : MakeEngine(simulation); },
-          simulation.run_count, random, simulation.thread_count, runs_done);
+      return WalkRunChain<Tally>(engines.Maker(), request.run_count, random,
+                                 request.thread_count, request.runs_done);
     case RunStrategy::kOneThread:
       break;
   }
-  return MakeRunsInPieces<CountedRuns>(*engine, random,
-                                           simulation.run_count, runs_done);
+  return MakeRunsInPieces<Tally>(engines.First(), random, request.run_count,
+                                 request.runs_done);
 }
+
+}  // namespace
+
+template <typename Tally>
+Tally SimulateRuns(const RunRequest& request, RandomSource& random) {
+  Tally runs;
+  if (request.run_count == 0 || SettleWithoutDraws(request, random, runs))
+    return runs;
+  return MakeDrawnRuns<Tally>(request, random);
+}
+
+template PackStatistics SimulateRuns(const RunRequest&, RandomSource&);
+template CountedRuns SimulateRuns(const RunRequest&, RandomSource&);
 
 }  // namespace sammelbilder

@@ -1,37 +1,46 @@
-// The runs of a simulation with every pack count kept, on every way the
-// program makes its runs (one thread, the chain of runs with its laps and
-// cycles, picture ranges), and optionally with the first pictures of the
-// album already there when each run starts.
+// The one entry point for the runs of every program: the runs of a request,
+// made by whichever way the run plan (run_plan.h) chooses for the input,
+// always exactly the runs of one sequential walk of the stream.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <memory>
 
-#include "simulator/engine/tally/counted_runs.h"
-#include "simulator/engine/paths/engine_paths.h"
+#include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
 
-struct DistributedSimulation {
-  uint32_t album_size;  // at least 1
-  uint32_t pack_size;   // at least 1
-  uint64_t run_count;   // at least 1
-  // Pictures 0 .. present-1 are there when a run starts; below album_size,
-  // so that every run buys at least one pack.
+// Makes an engine for an album of at least two pictures and packs of at
+// least one draw, on any thread; may throw std::bad_alloc.
+using EngineFactory = std::function<std::unique_ptr<CollectionEngine>(
+    uint32_t album_size, uint32_t pack_size)>;
+
+struct RunRequest {
+  uint32_t album_size = 0;
+  // At least 1 where the album has pictures; an empty album's runs draw
+  // nothing, whatever the pack.
+  uint32_t pack_size = 0;
+  uint64_t run_count = 0;
+  // Pictures 0 .. present-1 are there when each run starts; at most
+  // album_size (then every run takes no pack).
   uint32_t present = 0;
   unsigned thread_count = 1;
-  // The engine's path; the program's choice when none is named.
-  std::optional<EnginePath> path = std::nullopt;
+  // Counts the runs settled as they are, for a progress line; none when
+  // null.
+  std::atomic<uint64_t>* runs_done = nullptr;
+  // The program's own engine (the path SAMMELBILDER_ENGINE or the processor
+  // chooses) when empty.
+  EngineFactory make_engine;
 };
 
-// Makes the runs from where `random` stands and leaves it after the last
-// draw of the last pack, adding to `*runs_done` (when not null) as runs are
-// settled. With no picture there beforehand these are exactly the runs of
-// the program's report. Throws std::bad_alloc when memory is refused.
-CountedRuns SimulateDistributed(const DistributedSimulation& simulation,
-                                    RandomSource& random,
-                                    std::atomic<uint64_t>* runs_done);
+// Makes the request's runs from where `random` stands and leaves it after
+// the last draw of the last pack. `Tally` is PackStatistics, or
+// CountedRuns for every pack count. Throws std::bad_alloc when memory is
+// refused.
+template <typename Tally>
+Tally SimulateRuns(const RunRequest& request, RandomSource& random);
 
 }  // namespace sammelbilder

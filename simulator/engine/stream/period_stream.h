@@ -56,4 +56,11 @@ struct PeriodStream {
 
 using ProgramStream = PeriodStream<32, kRandomMultiplier, kRandomIncrement>;
 
+// Writes the pictures of the `count` draws of the program's stream after the
+// state `seed` to `pictures` (aligned to 64 bytes); `count` is a multiple of
+// kPictureFillGrain. Each instruction-set path has one.
+using PictureFill = void (*)(uint32_t seed, uint32_t album_size,
+                             uint32_t* pictures, uint32_t count);
+inline constexpr uint32_t kPictureFillGrain = 64;
+
 }  // namespace sammelbilder

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/sweep/sweep_limits.h"
 
 namespace sammelbilder {
@@ -57,6 +58,7 @@ std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
   SweepProgress progress(runs_done, runs.run_count);
   SweepControl control;
   control.found_limit = kCoverageGapLimit;
+  control.fill_pictures = PictureFillOf(ChosenPath());
   control.on_swept = [&](uint64_t positions) { progress.Swept(positions); };
   const std::optional<CoverageRuns<Runs>> swept =
       RunsByCoverage<ProgramStream, Runs>(random.seed(), runs, thread_count,
@@ -72,7 +74,8 @@ std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
 
 template std::optional<PackStatistics> MakeRunsByCoverage(
     const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*);
-template std::optional<CountedRuns> MakeRunsByCoverage(
-    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*);
+template std::optional<CountedRuns> MakeRunsByCoverage(const CoverageRunsShape&,
+                                                       RandomSource&, unsigned,
+                                                       std::atomic<uint64_t>*);
 
 }  // namespace sammelbilder

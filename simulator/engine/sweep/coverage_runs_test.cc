@@ -29,8 +29,8 @@ TEST(CoverageRunsTest, ShortPeriodGivesTheRunsOfThePlainWalk) {
   };
   for (const RunsCase& c : cases) {
     uint32_t walked_seed = c.origin_seed;
-    const PackStatistics walked =
-        PlainWalk<ShortStream>(walked_seed, c.album, c.pack, c.runs);
+    const PackStatistics walked = ReferenceRuns<PackStatistics, ShortStream>(
+        walked_seed, c.album, c.pack, c.runs);
     for (unsigned threads : {1u, 2u, 3u, 7u}) {
       // The lap marked at once, and a few hundred boundaries at a time.
       const uint64_t stretch = threads % 2 == 0 ? kStretchBoundaries : 300;
@@ -62,7 +62,7 @@ TEST(CoverageRunsTest, EveryPackCountAsThePlainWalk) {
   };
   for (const RunsCase& c : cases) {
     uint32_t walked_seed = c.origin_seed;
-    const CountedRuns walked = PlainWalk<ShortStream, CountedRuns>(
+    const CountedRuns walked = ReferenceRuns<CountedRuns, ShortStream>(
         walked_seed, c.runs.album_size, c.runs.pack_size, c.runs.run_count,
         c.runs.present);
     for (unsigned threads : {1u, 3u}) {

@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "simulator/engine/stream/period_stream.h"
-#include "simulator/engine/paths/vector_intrinsics.h"
 #include "simulator/engine/threads/worker_threads.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -61,61 +61,15 @@ struct SweepShape {
   uint32_t present = 0;
 };
 
-// The pictures of `count` (a multiple of 8) draws, eight lanes at a time:
-// lanes[i] holds the state of the (i+1)-th draw, and each lane steps
-// `lane_step` (eight draws) ahead of itself; leaves the lanes after them.
+// The pictures of the `count` draws of `Stream` after the state `seed`, one
+// at a time: the fill of a stream that no instruction-set path serves.
 template <typename Stream>
-void FillPicturesPortable(uint32_t* lanes, AffineStep lane_step,
-                          uint32_t album_size, uint32_t* pictures,
-                          uint32_t count) {
-  for (uint32_t i = 0; i < count; i += 8)
-    for (uint32_t lane = 0; lane < 8; ++lane) {
-      pictures[i + lane] = Stream::Picture(lanes[lane], album_size);
-      lanes[lane] = Stream::Apply(lane_step, lanes[lane]);
-    }
-}
-
-#ifdef SAMMELBILDER_HAS_X86_VECTORS
-template <typename Stream>
-__attribute__((target("avx2"))) void FillPicturesAvx2(uint32_t* lanes,
-                                                      AffineStep lane_step,
-                                                      uint32_t album_size,
-                                                      uint32_t* pictures,
-                                                      uint32_t count) {
-  const __m256i multiplier =
-      _mm256_set1_epi32(static_cast<int>(lane_step.multiplier));
-  const __m256i increment =
-      _mm256_set1_epi32(static_cast<int>(lane_step.increment));
-  const __m256i mask = _mm256_set1_epi32(static_cast<int>(Stream::kMask));
-  const __m256i album = _mm256_set1_epi32(static_cast<int>(album_size));
-  __m256i seeds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
-  for (uint32_t i = 0; i < count; i += 8) {
-    // Products of 32 by 32 bits in the even lanes, then the odd ones.
-    const __m256i even =
-        _mm256_srli_epi64(_mm256_mul_epu32(seeds, album), Stream::kPeriodBits);
-    const __m256i odd =
-        _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(seeds, 32), album),
-                          Stream::kPeriodBits);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pictures + i),
-                        _mm256_or_si256(even, _mm256_slli_epi64(odd, 32)));
-    seeds = _mm256_and_si256(
-        _mm256_add_epi32(_mm256_mullo_epi32(seeds, multiplier), increment),
-        mask);
+void FillPicturesOneByOne(uint32_t seed, uint32_t album_size,
+                          uint32_t* pictures, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    seed = Stream::Next(seed);
+    pictures[i] = Stream::Picture(seed, album_size);
   }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), seeds);
-}
-#endif
-
-template <typename Stream>
-void FillPictures(uint32_t* lanes, AffineStep lane_step, uint32_t album_size,
-                  uint32_t* pictures, uint32_t count) {
-#ifdef SAMMELBILDER_HAS_X86_VECTORS
-  static const bool has_avx2 = __builtin_cpu_supports("avx2");
-  if (has_avx2)
-    return FillPicturesAvx2<Stream>(lanes, lane_step, album_size, pictures,
-                                    count);
-#endif
-  FillPicturesPortable<Stream>(lanes, lane_step, album_size, pictures, count);
 }
 
 using CoverageGaps = std::vector<CoverageGap>;
@@ -126,6 +80,10 @@ struct SweepControl {
   uint64_t found_limit = UINT64_MAX;
   // Called from any thread with the positions swept since the last call.
   std::function<void(uint64_t)> on_swept = [](uint64_t) {};
+  // How the pictures of the program's stream are made: by the chosen path's
+  // instructions, or one at a time when none is named. Other streams are
+  // always filled one at a time.
+  PictureFill fill_pictures = nullptr;
   std::atomic<uint64_t> found_total{0};
   std::atomic<bool> stop{false};
 };
@@ -156,25 +114,21 @@ class PieceSweep {
   }
 
  private:
-  static constexpr uint32_t kLanes = 8;
-  static constexpr uint32_t kBlock = 2048;  // a multiple of kLanes
+  static constexpr uint32_t kBlock = 2048;  // a multiple of the fill's grain
+  static_assert(kBlock % kPictureFillGrain == 0);
   // Positions swept between two reports, for a progress display.
   static constexpr uint64_t kPositionsPerShow = uint64_t{1} << 22;
 
-  // Positions first+1 .. last-1, in blocks whose pictures are made eight
-  // states at a time, each lane eight steps ahead of itself.
+  // Positions first+1 .. last-1, in blocks of pictures made by the fill.
   bool SweepInside(SweepControl& control) {
-    const AffineStep lane_step = Stream::Steps(kLanes);
-    uint32_t lanes[kLanes];
-    lanes[0] = Stream::Jump(origin_seed_, first_ + 1);
-    for (uint32_t lane = 1; lane < kLanes; ++lane)
-      lanes[lane] = Stream::Next(lanes[lane - 1]);
-    uint32_t pictures[kBlock];
+    constexpr AffineStep kBlockStep = Stream::Steps(kBlock);
+    uint32_t seed = Stream::Jump(origin_seed_, first_);
+    alignas(64) uint32_t pictures[kBlock];
     size_t counted = 0;
     uint64_t shown = first_;
     for (uint64_t position = first_ + 1; position < last_; position += kBlock) {
-      FillPictures<Stream>(lanes, lane_step, shape_.album_size, pictures,
-                           kBlock);
+      Fill(control, seed, pictures);
+      seed = Stream::Apply(kBlockStep, seed);
       const uint32_t count =
           static_cast<uint32_t>(std::min<uint64_t>(kBlock, last_ - position));
       TakeDraws(pictures, count, position);
@@ -192,6 +146,14 @@ class PieceSweep {
     }
     control.on_swept(last_ - shown);
     return true;
+  }
+
+  void Fill(const SweepControl& control, uint32_t seed, uint32_t* pictures) {
+    if constexpr (std::is_same_v<Stream, ProgramStream>) {
+      if (control.fill_pictures != nullptr)
+        return control.fill_pictures(seed, shape_.album_size, pictures, kBlock);
+    }
+    FillPicturesOneByOne<Stream>(seed, shape_.album_size, pictures, kBlock);
   }
 
   // Its loop on a line of 64 bytes: GCC aligns loops only where little

@@ -167,37 +167,5 @@ TEST(CoverageSweepTest, GivesUpWhenTheGapsPassTheLimit) {
   }
 }
 
-// The vector path where the processor has one, and the portable path.
-template <typename Stream>
-void ExpectPicturesOfTheStream(uint32_t seed, uint32_t album_size) {
-  uint32_t lanes[8];
-  lanes[0] = Stream::Next(seed);
-  for (int i = 1; i < 8; ++i) lanes[i] = Stream::Next(lanes[i - 1]);
-  uint32_t portable_lanes[8];
-  std::copy(lanes, lanes + 8, portable_lanes);
-  const AffineStep lane_step = Stream::Steps(8);
-  uint32_t pictures[64];
-  uint32_t portable_pictures[64];
-  FillPictures<Stream>(lanes, lane_step, album_size, pictures, 64);
-  FillPicturesPortable<Stream>(portable_lanes, lane_step, album_size,
-                               portable_pictures, 64);
-  for (int i = 0; i < 64; ++i) {
-    seed = Stream::Next(seed);
-    EXPECT_EQ(pictures[i], Stream::Picture(seed, album_size)) << "draw " << i;
-    EXPECT_EQ(portable_pictures[i], pictures[i]) << "draw " << i;
-  }
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(lanes[i], Stream::Jump(seed, i + 1)) << "lane " << i;
-    EXPECT_EQ(portable_lanes[i], lanes[i]) << "lane " << i;
-  }
-}
-
-TEST(CoverageSweepTest, PicturesAreThoseOfTheStream) {
-  ExpectPicturesOfTheStream<ProgramStream>(0xDEADBEEF, 1000);
-  ExpectPicturesOfTheStream<ProgramStream>(0, 1u << 20);
-  ExpectPicturesOfTheStream<ShortStream>(12345, 40);
-  ExpectPicturesOfTheStream<ShortStream>(0, 16384);
-}
-
 }  // namespace
 }  // namespace sammelbilder

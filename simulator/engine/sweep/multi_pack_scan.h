@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "simulator/engine/sweep/coverage_sweep.h"
+#include "simulator/engine/sweep/sweep_limits.h"
 #include "simulator/engine/tally/counted_runs.h"
 #include "simulator/engine/tally/pack_statistics.h"
-#include "simulator/engine/sweep/sweep_limits.h"
 
 namespace sammelbilder {
 

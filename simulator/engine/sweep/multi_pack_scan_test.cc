@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "tests/coverage_test_support.h"
 #include "simulator/engine/stream/random_jump.h"
+#include "tests/coverage_test_support.h"
 #include "tests/reference_engine.h"
 
 namespace sammelbilder {

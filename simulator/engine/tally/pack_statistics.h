@@ -29,10 +29,10 @@ struct PackStatistics {
   // The statistics of these runs followed by `later` runs.
   void Append(const PackStatistics& later) {
     if (later.run_count == 0) return;
-    min_packs = run_count == 0 ? later.min_packs
-                               : std::min(min_packs, later.min_packs);
-    max_packs = run_count == 0 ? later.max_packs
-                               : std::max(max_packs, later.max_packs);
+    min_packs =
+        run_count == 0 ? later.min_packs : std::min(min_packs, later.min_packs);
+    max_packs =
+        run_count == 0 ? later.max_packs : std::max(max_packs, later.max_packs);
     total_packs += later.total_packs;
     run_count += later.run_count;
   }

@@ -119,7 +119,7 @@ TEST_P(RunTallyTest, StopsAndMarksAtTheSameRunsAsOneRunAtATime) {
                                ChooseMarkLayout(input.album_size));
       ExpectSameWalk<PackStatistics>(input, seed, *engine, described);
       ExpectSameWalk<CountedRuns>(input, seed, *engine,
-                                      described + ", every pack count");
+                                  described + ", every pack count");
     }
   }
 }
