@@ -17,6 +17,7 @@ let rechner = null;   // {worker, bereit, speicher, adresse}
 let rechnung = null;  // the computation under way: {eingabe, laeufe, beginn}
 let wartend = null;   // fields waiting for the worker to be ready
 let anzeigeTakt = 0;
+let uhrTakt = 0;
 const quelle = MIT_THREADS ? null :
     URL.createObjectURL(new Blob([RECHNER_QUELLE], {type: 'text/javascript'}));
 const herunterladen = {csv: null, svg: null};
@@ -158,6 +159,14 @@ function berechne() {
   } else {
     wartend = eingabe;
   }
+  // Work that reports no share (the chain of runs in one worker) shows at
+  // least how long it has been going.
+  uhrTakt = setInterval(() => {
+    if (rechnung && !rechnung.anteilBekannt) {
+      const vergangen = Math.floor((performance.now() - rechnung.beginn) / 1000);
+      element('stand').textContent = `Rechnet … ${vergangen} s`;
+    }
+  }, 1000);
 }
 
 function sende(eingabe) {
@@ -173,6 +182,7 @@ function sende(eingabe) {
 function zeigeFortschritt(fertig) {
   if (!rechnung || !(rechnung.laeufe > 0) || fertig <= 0) return;
   const anteil = Math.min(1, fertig / rechnung.laeufe);
+  rechnung.anteilBekannt = true;
   const balken = element('fortschritt');
   balken.value = anteil;
   element('stand').textContent =
@@ -183,6 +193,7 @@ function zeigeFortschritt(fertig) {
 // Ends the computation on screen: the buttons as before it.
 function beende() {
   clearInterval(anzeigeTakt);
+  clearInterval(uhrTakt);
   rechnung = null;
   wartend = null;
   element('fortschritt').hidden = true;
