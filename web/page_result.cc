@@ -1,12 +1,14 @@
 #include "web/page_result.h"
 
-#include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/errors.h"
 #include "simulator/report.h"
 #include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
+#include "verteilung/number_rules.h"
 #include "web/platform-web.h"
 
 namespace sammelbilder {
@@ -40,27 +42,37 @@ std::string ReportText(const PackDistribution& distribution, int32_t runs) {
   });
 }
 
+// Whether sammelbilder-verteilung takes the numbers: its rules ask at least
+// one picture, one per pack and one run.
+bool DistributionTakes(const SimulationNumbers& numbers) {
+  const auto within = [](const NumberRule& rule, int32_t value) {
+    return value >= rule.lowest && value <= rule.highest;
+  };
+  return within(AlbumRule(), numbers.album_size) &&
+         within(PackRule(), numbers.pack_size) &&
+         within(RunsRule(), numbers.run_count);
+}
+
 }  // namespace
 
 PageResult MakePageResult(const PageNumbers& page, const PageRunsSetup& setup) {
   const PackDistribution distribution = MakePageRuns(page, setup);
   PageResult result;
   result.report = ReportText(distribution, page.numbers.run_count);
-  std::optional<PackMoments> expectation;
-  if (!distribution.empty()) {
-    expectation = ExpectationFor(page.numbers, page.present);
-    result.distribution_lines = Written([&](Console& console) {
-      WriteRunStatistics(console, distribution, *expectation);
-    });
-  }
-  result.csv = Written([&](Console& console) {
-    WriteCsvTable(console, distribution, TheWebPlatform().TextFileLineEnd());
+  if (!DistributionTakes(page.numbers)) return result;
+  const PackMoments expectation = ExpectationFor(page.numbers, page.present);
+  result.distribution_lines = Written([&](Console& console) {
+    WriteLines(console, RunStatisticsLines(distribution, expectation));
   });
-  // No run asked for: the program stops at the report's 0/0, before the
-  // picture.
-  if (page.numbers.run_count != 0)
-    result.svg = SvgPicture(DistributionPicture(page.numbers, page.present,
-                                                distribution, expectation));
+  const std::u16string line_end(TheWebPlatform().TextFileLineEnd());
+  result.csv = Written([&](Console& console) {
+    CsvTableLines(distribution, [&](std::u16string_view line) {
+      console.WriteText(line);
+      console.WriteText(line_end);
+      console.CheckIO();
+    });
+  });
+  result.svg = Picture(page.numbers, page.present, distribution, expectation);
   return result;
 }
 

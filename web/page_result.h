@@ -13,10 +13,13 @@ struct PageResult {
   // As the console program writes them on standard output, CR LF line
   // ends; for no run asked for, its three lines and the error line.
   std::string report;
-  // The distribution lines (mean to expectation); empty without runs.
+  // The distribution lines (mean to expectation), the CSV table (byte for
+  // byte `sammelbilder-verteilung --csv -`) and the picture (--svg); all
+  // empty where that program refuses the numbers (no picture in the album
+  // or the pack, no run).
   std::string distribution_lines;
-  std::string csv;  // byte for byte `sammelbilder-verteilung --csv`
-  std::string svg;  // the picture of --svg; empty where it writes none
+  std::string csv;
+  std::string svg;
 };
 
 // Raises EOutOfMemory when memory is refused.

@@ -263,7 +263,9 @@ function zeigeErgebnis(eingabe, daten, dauer) {
         'markiert sind Median, 90- und 99-%-Punkt und der Erwartungswert.';
   } else {
     bild.removeAttribute('aria-label');
-    element('histogramm-text').textContent = '';
+    element('histogramm-text').textContent =
+        'Eine Verteilung zeigt sammelbilder-verteilung erst ab 1 Bild im ' +
+        'Album, 1 Bild pro Packung und 1 Lauf.';
   }
   setzeDownload('csv', daten.csv, 'text/csv;charset=utf-8',
                 dateiname(eingabe, 'csv'));

@@ -87,29 +87,28 @@ def text_lines(data):
 
 
 def expected_outputs(album, pack, runs, present):
-    """What the programs print: report, distribution lines, CSV, SVG."""
+    """What the programs print: the report, and the distribution lines, CSV
+    and SVG (None where sammelbilder-verteilung refuses the numbers)."""
     options = ["--vorhanden", present] if present else []
     numbers = ["--", album, pack, runs]
+    text = native("sammelbilder-verteilung", *options, *numbers)
+    lines = text_lines(text.stdout).split("\n")
     if present:
         # The console program knows no pictures already there: the report is
         # the distribution program's first lines.
-        report = None
+        report = "\n".join(lines[:4])
     else:
         report = text_lines(native("sammelbilder", album, pack, runs).stdout)
-    text = native("sammelbilder-verteilung", *options, *numbers)
-    lines = text_lines(text.stdout).split("\n")
-    if report is None:
-        report = "\n".join(lines[:4])
+    if text.returncode != 0:
+        return report, "", None, None
     distribution = "\n".join(lines[4:lines.index("")] if "" in lines
-                             else lines[4:])
+                              else lines[4:])
     csv = native("sammelbilder-verteilung", *options, "--csv", *numbers).stdout
-    svg = None
-    if runs.strip() not in ("0",):
-        with tempfile.TemporaryDirectory() as folder:
-            picture = pathlib.Path(folder) / "bild.svg"
-            native("sammelbilder-verteilung", *options, "--svg", str(picture),
-                   *numbers)
-            svg = picture.read_bytes() if picture.exists() else None
+    with tempfile.TemporaryDirectory() as folder:
+        picture = pathlib.Path(folder) / "bild.svg"
+        native("sammelbilder-verteilung", *options, "--svg", str(picture),
+               *numbers)
+        svg = picture.read_bytes()
     return report, distribution, csv, svg
 
 
@@ -200,10 +199,11 @@ class PageTest(unittest.TestCase):
                 page_report, page_distribution = self.page_texts()
                 self.assertEqual(page_report, report)
                 self.assertEqual(page_distribution, distribution)
-                self.assertEqual(self.download("csv").encode("utf-8"), csv)
-                page_svg = self.download("svg")
-                self.assertEqual(
-                    None if page_svg is None else page_svg.encode("utf-8"), svg)
+                for link, expected in (("csv", csv), ("svg", svg)):
+                    page_bytes = self.download(link)
+                    self.assertEqual(
+                        None if page_bytes is None else
+                        page_bytes.encode("utf-8"), expected, link)
 
     def test_table_one_worker_from_folder(self):
         self.check_table(self.folder, threaded=False)

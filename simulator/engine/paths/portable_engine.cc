@@ -5,10 +5,8 @@
 
 #include <memory>
 
-#include "simulator/engine/kernel/picture_marks.h"
+#include "simulator/engine/kernel/engine_shell.h"
 #include "simulator/engine/kernel/range_walk.h"
-#include "simulator/engine/kernel/run_end.h"
-#include "simulator/engine/kernel/small_album_stream.h"
 #include "simulator/engine/paths/path_makers.h"
 #include "simulator/engine/stream/period_stream.h"
 #include "simulator/random.h"
@@ -43,31 +41,19 @@ void FillStreamPictures(uint32_t seed, DrawBlock& block) {
   }
 }
 
+// The portable walk of one run, in the engine's shell (engine_shell.h).
 template <typename Marks>
-class PortableEngine final : public CollectionEngine {
+class PortableWalk {
  public:
-  PortableEngine(uint32_t album_size, uint32_t pack_size)
-      : CollectionEngine(album_size, pack_size), marks_(album_size) {}
+  explicit PortableWalk(uint32_t album_size) : marks_(album_size) {}
 
-  void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
-  void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
+  static constexpr StreamFills kStreamFills{FillStreamPacks,
+                                            FillStreamPictures};
+  using RangeSteps = ScalarRangeSteps;
+  Marks& marks() { return marks_; }
 
-  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
-    return WalkRange<ScalarRangeSteps>(marks_, seed, album_size(), range);
-  }
-
- private:
-  template <typename Tally>
-  void MakeRunsFor(Tally& tally) {
-    MakeRunsOfAlbum(
-        tally, album_size(), pack_size(), *stream_,
-        StreamFills{FillStreamPacks, FillStreamPictures},
-        [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
-  }
-
+  // From cleared marks.
   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
-    if (album_size <= 64) return DrawsToCompleteSmall(seed, album_size);
-    marks_.Clear(album_size);
     uint32_t missing = album_size;
     for (uint64_t draws = 1;; ++draws) {
       seed = NextRandomSeed(seed);
@@ -76,7 +62,6 @@ class PortableEngine final : public CollectionEngine {
     }
   }
 
-  // An album of at most 64 pictures keeps its marks in one word.
   static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
     const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
     uint64_t marks = 0;
@@ -87,8 +72,8 @@ class PortableEngine final : public CollectionEngine {
     }
   }
 
+ private:
   Marks marks_;
-  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
 }  // namespace
@@ -112,9 +97,7 @@ void FillPortablePictures(uint32_t seed, uint32_t album_size,
 std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
                                                      uint32_t pack_size,
                                                      MarkLayout layout) {
-  if (layout == MarkLayout::kBits)
-    return std::make_unique<PortableEngine<BitMarks>>(album_size, pack_size);
-  return std::make_unique<PortableEngine<ByteMarks>>(album_size, pack_size);
+  return MakeEngineOfWalk<PortableWalk>(album_size, pack_size, layout);
 }
 
 }  // namespace sammelbilder

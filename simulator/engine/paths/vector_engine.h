@@ -19,7 +19,7 @@
 // Only the draw that completes the album is located exactly; the packs are
 // settled at the end of the run (run_end.h).
 
-#include "simulator/engine/kernel/small_album_stream.h"
+#include "simulator/engine/kernel/engine_shell.h"
 
 // The four vectors of a group must live in registers, not in a stack array.
 #define SAMMELBILDER_UNROLL_VECTORS _Pragma("GCC unroll 4")
@@ -553,38 +553,21 @@ uint32_t BlockSize(uint32_t album_size, bool swept) {
                               kLargestBlock);
 }
 
+// The vector path's walk of one run, in the engine's shell
+// (engine_shell.h).
 template <typename Marks>
-class VectorEngine final : public CollectionEngine {
+class VectorWalk {
  public:
-  VectorEngine(uint32_t album_size, uint32_t pack_size)
-      : CollectionEngine(album_size, pack_size),
-        marks_(album_size),
-        few_missing_(album_size) {}
+  explicit VectorWalk(uint32_t album_size)
+      : marks_(album_size), few_missing_(album_size) {}
 
-  void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
-  void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
+  static constexpr StreamFills kStreamFills{FillStreamPacks,
+                                            FillStreamPictures};
+  using RangeSteps = VectorRangeSteps;
+  Marks& marks() { return marks_; }
 
-  uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
-    return WalkRange<VectorRangeSteps>(marks_, seed, album_size(), range);
-  }
-
- private:
-  static constexpr bool kByteMarks = std::is_same_v<Marks, ByteMarks>;
-  // Whether the marks of a vector of draws are gathered once most are set.
-  static constexpr bool kReadsBeforeWriting =
-      !kByteMarks || Isa::kGathersByteMarks;
-
-  template <typename Tally>
-  void MakeRunsFor(Tally& tally) {
-    MakeRunsOfAlbum(
-        tally, album_size(), pack_size(), *stream_,
-        StreamFills{FillStreamPacks, FillStreamPictures},
-        [this](uint32_t seed) { return DrawsToComplete(seed, album_size()); });
-  }
-
+  // From cleared marks.
   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
-    if (album_size <= 64) return DrawsToCompleteSmall(seed, album_size);
-    marks_.Clear(album_size);
     uint32_t missing = album_size;
     uint64_t drawn = 0;
     const bool swept = kByteMarks && SweepsByteMarks(album_size);
@@ -603,8 +586,6 @@ class VectorEngine final : public CollectionEngine {
     return drawn + DrawsToFindFew(seed, album_size, missing);
   }
 
-  // A run of an album of at most 64 pictures with packs too large for the
-  // stream: its marks fit in one word.
   static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
     const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
     const Vector album = Isa::Splat(album_size);
@@ -622,6 +603,12 @@ class VectorEngine final : public CollectionEngine {
       states.Advance();
     }
   }
+
+ private:
+  static constexpr bool kByteMarks = std::is_same_v<Marks, ByteMarks>;
+  // Whether the marks of a vector of draws are gathered once most are set.
+  static constexpr bool kReadsBeforeWriting =
+      !kByteMarks || Isa::kGathersByteMarks;
 
   struct BlockOutcome {
     uint32_t missing;          // pictures missing after the block
@@ -767,7 +754,6 @@ class VectorEngine final : public CollectionEngine {
   Marks marks_;
   FewMissing few_missing_;
   alignas(64) uint32_t pictures_[kLargestBlock];
-  std::unique_ptr<DrawBlock> stream_ = std::make_unique<DrawBlock>();
 };
 
 // The pictures of consecutive draws, a group of states at a time, for the
@@ -788,9 +774,7 @@ void FillVectorPictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
 std::unique_ptr<CollectionEngine> MakeVectorEngine(uint32_t album_size,
                                                    uint32_t pack_size,
                                                    MarkLayout layout) {
-  if (layout == MarkLayout::kBits)
-    return std::make_unique<VectorEngine<BitMarks>>(album_size, pack_size);
-  return std::make_unique<VectorEngine<ByteMarks>>(album_size, pack_size);
+  return MakeEngineOfWalk<VectorWalk>(album_size, pack_size, layout);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@
 // header first read inside it would compile its inline functions for that
 // instruction set, and the linker could hand that copy to the portable path.
 // Only the code compiled once per path is read inside the region: the
-// engine and the small-album stream, each in an unnamed namespace, one copy
-// per instruction set.
+// engine, its shell and the small-album stream, each in an unnamed
+// namespace, one copy per instruction set.
 //
 // The words `Isa` gives (a lane is 32 bits; `Vector` holds kLanes of them;
 // `Mask` is a set of lanes as a compare yields it):
