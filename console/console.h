@@ -22,10 +22,12 @@ class Console {
   void WriteLineEnd() { output_.WriteLineEnd(); }
   void FlushOutput() { output_.FlushOutput(); }
   void WritePendingOutput() { output_.WritePendingOutput(); }
+  void DiscardPendingOutput() { output_.DiscardPendingOutput(); }
   uint32_t OutputCodePage() { return output_.OpenedCodePage(); }
 
   int32_t ReadInteger() { return input_.ReadInteger(); }
   void SkipLine() { input_.SkipLine(); }
+  bool ReadLine(std::u16string& line) { return input_.ReadLine(line); }
 
   // Raises the EInOutError for the pending code, if any, and clears it.
   void CheckIO();

@@ -51,6 +51,22 @@ void InputChannel::SkipLine() {
   }
 }
 
+bool InputChannel::ReadLine(std::u16string& line) {
+  line.clear();
+  int c = Look();
+  if (c == kEndOfInput) return false;
+  std::string bytes;
+  while (c != kEndOfInput && c != '\n') {
+    bytes.push_back(static_cast<char>(c));
+    Consume();
+    c = Look();
+  }
+  if (c == '\n') Consume();
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  line = platform_.DecodeBytes(system_code_page_, bytes);
+  return true;
+}
+
 int InputChannel::Look() {
   EnsureOpen();
   if (code_page_ == system_code_page_) return LookRaw();

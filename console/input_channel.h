@@ -27,6 +27,9 @@ class InputChannel {
   int32_t ReadInteger();
   // Discards up to and including the next LF, or up to the end of input.
   void SkipLine();
+  // The next line without its LF (nor a CR before it), decoded from the
+  // system code page; false at the end of input, where nothing is left.
+  bool ReadLine(std::u16string& line);
 
   uint32_t code_page() const { return code_page_; }
 

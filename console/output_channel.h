@@ -26,6 +26,8 @@ class OutputChannel {
   void FlushOutput();
   // Writes the pending bytes whatever the device is.
   void WritePendingOutput();
+  // Drops them, for a device that can take nothing more.
+  void DiscardPendingOutput() { pending_ = 0; }
 
   // The code page of what is written, the channel opened first; 0 when
   // standard output is missing (recorded as a write would record it).

@@ -201,6 +201,26 @@ class PosixPlatform final : public Platform {
     return size.ws_col;
   }
 
+  unsigned StandardOutputRows() override {
+    winsize size;
+    if (!isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+      return 0;
+    return size.ws_row;
+  }
+
+  unsigned StandardErrorColumns() override {
+    winsize size;
+    if (!isatty(STDERR_FILENO) || ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
+      return 0;
+    return size.ws_col;
+  }
+
+  int EndForGoneReader() override {
+    signal(SIGPIPE, SIG_DFL);
+    raise(SIGPIPE);
+    return 128 + SIGPIPE;  // only if the signal is blocked
+  }
+
   bool ConsoleClosesWithProgram() override { return false; }
 
   IOCode CreateFileForWriting(std::u16string_view path,

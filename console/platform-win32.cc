@@ -236,6 +236,24 @@ class Win32Platform final : public Platform {
                                  1);
   }
 
+  unsigned StandardOutputRows() override {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(
+            AsHandle(StandardHandle(StandardStream::kOutput)), &screen))
+      return 0;
+    return static_cast<unsigned>(screen.srWindow.Bottom - screen.srWindow.Top +
+                                 1);
+  }
+
+  unsigned StandardErrorColumns() override {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(
+            AsHandle(StandardHandle(StandardStream::kError)), &screen))
+      return 0;
+    return static_cast<unsigned>(screen.srWindow.Right - screen.srWindow.Left +
+                                 1);
+  }
+
   // A console that has no other process attached was made for this one.
   bool ConsoleClosesWithProgram() override {
     DWORD processes[2];

@@ -110,6 +110,16 @@ class Platform {
   // The columns of the terminal (the console window on Windows) that
   // standard output is; 0 when it is no terminal.
   virtual unsigned StandardOutputColumns() = 0;
+  // Its lines, and the columns of the terminal that standard error is; 0
+  // when it is no terminal. Asked again whenever needed: a terminal may be
+  // resized while the program runs.
+  virtual unsigned StandardOutputRows() { return 0; }
+  virtual unsigned StandardErrorColumns() { return 0; }
+  // Ends the process as a program ends whose reader of standard output
+  // went away: on POSIX by the signal of a closed pipe, as a program that
+  // does not ignore it is ended; where no such signal exists, returns the
+  // exit code to end with instead.
+  virtual int EndForGoneReader() { return 1; }
   // Whether the console goes away with the program: on Windows, a console
   // window made for this process alone, as a double click makes one. Never
   // on POSIX, where the terminal belongs to whoever started the program.

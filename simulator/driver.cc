@@ -8,8 +8,8 @@
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "simulator/collection.h"
-#include "simulator/last_resort_report.h"
 #include "simulator/number_prompts.h"
+#include "simulator/program_shell.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -61,22 +61,11 @@ void RunErrorScope(Platform& platform, Console& console, int argc,
 }  // namespace
 
 int RunProgram(Platform& platform, int argc, char** argv) {
-  platform.InitializeProcess();
-  SetAsideMemoryForTheReport();
-  Console console(platform);
-  int exit_code = ReportingEscapedErrors(platform, console, [&] {
+  return RunInProgramShell(platform, [&](Console& console) {
     RunErrorScope(platform, console, argc, argv);
     console.SkipLine();  // the final wait for Enter
     console.CheckIO();
-  });
-  if (exit_code != 0) {
-    console.Close();
-    return exit_code;
-  }
-  // The last pending bytes that do not reach the device make no success.
-  return ReportingEscapedErrors(platform, console, [&] {
-    console.Close();
-    console.CheckIO();
+    return 0;
   });
 }
 

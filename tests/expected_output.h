@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "tests/program_runner.h"
 
@@ -24,13 +25,21 @@ inline std::string Encoded(std::string text, bool oem) {
     const char* utf8;
     const char* ansi;
     const char* oem;
-  } letters[] = {{"\xC3\xA4", "\xE4", "\x84"}, {"\xC3\xB6", "\xF6", "\x94"},
-                 {"\xC3\xBC", "\xFC", "\x81"}, {"\xC3\x84", "\xC4", "\x8E"},
-                 {"\xC3\x96", "\xD6", "\x99"}, {"\xC3\x9C", "\xDC", "\x9A"},
-                 {"\xC3\x9F", "\xDF", "\xE1"}};
+  } letters[] = {{"\xC3\xA4", "\xE4", "\x84"},
+                 {"\xC3\xB6", "\xF6", "\x94"},
+                 {"\xC3\xBC", "\xFC", "\x81"},
+                 {"\xC3\x84", "\xC4", "\x8E"},
+                 {"\xC3\x96", "\xD6", "\x99"},
+                 {"\xC3\x9C", "\xDC", "\x9A"},
+                 {"\xC3\x9F", "\xDF", "\xE1"},
+                 // The German quotation marks; code page 850 has none, and
+                 // the system's best fit writes a straight one.
+                 {"\xE2\x80\x9E", "\x84", "\""},
+                 {"\xE2\x80\x9C", "\x93", "\""}};
   for (const Letter& letter : letters) {
     for (size_t at; (at = text.find(letter.utf8)) != std::string::npos;)
-      text.replace(at, 2, oem ? letter.oem : letter.ansi);
+      text.replace(at, std::string_view(letter.utf8).size(),
+                   oem ? letter.oem : letter.ansi);
   }
   return text;
 }

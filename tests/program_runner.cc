@@ -349,7 +349,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       bool error_on_terminal, const TerminalShape& shape) {
   int master, slave;
   winsize size = {};
-  size.ws_row = 24;
+  size.ws_row = shape.rows;
   size.ws_col = shape.columns;
   if (openpty(&master, &slave, nullptr, nullptr,
               shape.columns != 0 ? &size : nullptr) != 0)

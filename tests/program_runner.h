@@ -85,6 +85,7 @@ struct TerminalShape {
   unsigned short columns = 0;
   std::string program = "";
   bool read_to_end = false;
+  unsigned short rows = 24;  // with columns
 };
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       const std::vector<Exchange>& dialogue,

@@ -8,6 +8,7 @@
 
 #include "tests/expected_output.h"
 #include "tests/program_runner.h"
+#include "tests/terminal_screen.h"
 
 namespace sammelbilder {
 namespace {
@@ -16,6 +17,7 @@ using testing_support::Invocation;
 using testing_support::Outcome;
 using testing_support::RunOnTerminal;
 using testing_support::RunProgram;
+using testing_support::ScreenLines;
 
 // Without it the main program would run instead, and wait for Enter.
 std::string DistributionProgram() {
@@ -43,31 +45,20 @@ std::string FirstLines(const std::string& text, int count) {
   return end == std::string::npos ? text : text.substr(0, end);
 }
 
-// The report lines are the main program's, byte for byte; what the main
-// program reports as an error line on standard output, this one writes on
-// standard error with exit code 1.
+// The report lines are the main program's, byte for byte, for every input
+// the program takes.
 TEST(DistributionEndToEndTest, TheMainProgramsReportLines) {
-  const std::vector<std::vector<std::string>> inputs = {
-      {"640", "5", "100"},  {"10", "5", "10"}, {"2", "1", "1000"},
-      {"1", "5", "7"},      {"0", "0", "3"},   {"3", "2", "-5"},
-      {"$A", "0x5", "x0a"}, {"3", "2", "0"},   {"-1", "5", "1"},
-      {"0", "1", "1"},      {"5", "0", "1"},   {"536870910", "1", "1"},
-      {"abc", "1", "1"},    {"10", "5", "1e3"}};
+  const std::vector<std::vector<std::string>> inputs = {{"640", "5", "100"},
+                                                        {"10", "5", "10"},
+                                                        {"2", "1", "1000"},
+                                                        {"1", "5", "7"},
+                                                        {"$A", "0x5", "x0a"}};
   for (const auto& arguments : inputs) {
     const Outcome main = RunProgram({arguments, "\n"});
     const Outcome distribution = RunDistribution(arguments);
-    // The error line, if any, follows the lines of the report: a class
-    // name such as ERangeError (never "Ergebnis:").
-    size_t at = 0;
-    while (at < main.output.size() &&
-           !(main.output[at] == 'E' && std::isupper(main.output[at + 1])))
-      at = main.output.find("\r\n", at) + 2;
-    const bool error = at < main.output.size();
-    const std::string report = error ? main.output.substr(0, at) : main.output;
-    const std::string error_line = error ? main.output.substr(at) : "";
-    EXPECT_EQ(FirstLines(distribution.output, 4), report) << arguments[0];
-    EXPECT_EQ(distribution.error, error_line) << arguments[0];
-    EXPECT_EQ(distribution.exit_code, error ? 1 : 0) << arguments[0];
+    EXPECT_EQ(FirstLines(distribution.output, 4), main.output) << arguments[0];
+    EXPECT_EQ(distribution.error, "") << arguments[0];
+    EXPECT_EQ(distribution.exit_code, 0) << arguments[0];
   }
 }
 
@@ -75,30 +66,97 @@ TEST(DistributionEndToEndTest, StatisticsAfterTheReport) {
   const Outcome outcome = RunDistribution({"640", "5", "100"});
   EXPECT_EQ(outcome.exit_code, 0);
   for (const char* line :
-       {"Mittelwert: 882,1 (Standardfehler 16,12)\r\n",
+       {"Durchschnitt: 882\r\nMittelwert, ungerundet: 882,1 (Standardfehler "
+        "16,12)\r\n",
         "Standardabweichung: 161,2\r\n", "Median: 846\r\n",
         "90 % der L\xC3\xA4ufe: h\xC3\xB6"
         "chstens 1127 Packungen\r\n",
+        "99 % der L\xC3\xA4ufe: h\xC3\xB6"
+        "chstens 1377 Packungen\r\n",
         "Erwartungswert bei unabh\xC3\xA4ngigen Ziehungen: 901,45 "
         "(Standardabweichung 163,54)\r\n"})
     EXPECT_NE(outcome.output.find(Out(line)), std::string::npos) << line;
+  const Outcome few = RunDistribution({"640", "5", "3", "--ohne-histogramm"});
+  EXPECT_NE(few.output.find(Out("99 % der L\xC3\xA4ufe: (zu wenige "
+                                "L\xC3\xA4ufe)\r\n")),
+            std::string::npos);
+  EXPECT_TRUE(few.output.ends_with(Out("(Standardabweichung 163,54)\r\n")));
 }
 
-TEST(DistributionEndToEndTest, UsageHelpAndVersion) {
-  Outcome outcome = RunDistribution({"--bunt", "1", "2", "3"});
-  EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_EQ(outcome.output, "");
-  EXPECT_EQ(outcome.error,
-            "sammelbilder-verteilung: unbekannte Option --bunt (Hilfe: "
-            "sammelbilder-verteilung --help)\r\n");
-  outcome = RunDistribution({"640", "5"});
-  EXPECT_EQ(outcome.exit_code, 2);
-  outcome = RunDistribution({"--help"});
-  EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_TRUE(outcome.output.starts_with("Aufruf: sammelbilder-verteilung "));
-  outcome = RunDistribution({"--version"});
+// Bad numbers: one line on standard error, exit code 2, no report.
+TEST(DistributionEndToEndTest, BadArgumentsAreNamed) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"640", "0", "10"},
+       "PACKUNG muss eine ganze Zahl von 1 bis 2147483647 sein, nicht "
+       "\xE2\x80\x9E"
+       "0\xE2\x80\x9C"},
+      {{"abc", "5", "1"},
+       "ALBUM muss eine ganze Zahl von 1 bis 536870909 sein, nicht "
+       "\xE2\x80\x9E"
+       "abc\xE2\x80\x9C"},
+      {{"640", "5", "-100"},
+       "L\xC3\x84UFE muss eine ganze Zahl von 1 bis 2147483647 sein, nicht "
+       "\xE2\x80\x9E-100\xE2\x80\x9C"},
+      {{"--bunt", "1", "2", "3"},
+       "unbekannte Option --bunt (Hilfe: sammelbilder-verteilung --help)"},
+      {{"640", "5"},
+       "erwartet werden drei Zahlen: ALBUM, PACKUNG und L\xC3\x84UFE (Hilfe: "
+       "sammelbilder-verteilung --help)"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunDistribution(c.arguments);
+    EXPECT_EQ(outcome.exit_code, 2) << c.arguments[0];
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(outcome.error,
+              Out("sammelbilder-verteilung: " + c.error + "\r\n"));
+  }
+}
+
+TEST(DistributionEndToEndTest, HelpAndVersion) {
+  for (const char* help : {"--help", "-h"}) {
+    const Outcome outcome = RunDistribution({help});
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_TRUE(outcome.output.starts_with("Aufruf: sammelbilder-verteilung "));
+    EXPECT_TRUE(outcome.output.ends_with(
+        "  sammelbilder-verteilung --svg=album.svg --csv=album.csv 640 5 "
+        "100000\r\n"));
+  }
+  const Outcome outcome = RunDistribution({"--version"});
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_TRUE(outcome.output.starts_with("sammelbilder-verteilung 1."));
+}
+
+// The numbers through the prompts: standard output holds the table alone.
+TEST(DistributionEndToEndTest, PromptsKeepOutOfTheData) {
+  Invocation invocation;
+  invocation.arguments = {"--csv"};
+  invocation.input = "640\n5\n100\n";
+  invocation.program = DistributionProgram();
+  const Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_TRUE(outcome.output.starts_with(
+      Out("Packungen;L\xC3\xA4ufe;Anteil;kumuliert")))
+      << outcome.output.substr(0, 80);
+  EXPECT_NE(outcome.error.find("Bilder pro Album: "), std::string::npos);
+}
+
+// A reader that stops early: no message, the end of a program whose pipe
+// closed.
+TEST(DistributionEndToEndTest, ReaderGoneEndsQuietly) {
+  Invocation invocation;
+  invocation.arguments = {"640", "5", "1000"};
+  invocation.output_kind = testing_support::Output::kPipeClosedByReader;
+  invocation.program = DistributionProgram();
+  const Outcome outcome = RunProgram(invocation);
+  EXPECT_EQ(outcome.error, "");
+  if (TargetIsWindows()) {
+    EXPECT_EQ(outcome.exit_code, 1);
+  } else {
+    EXPECT_EQ(outcome.signal, 13);  // SIGPIPE, as `seq 1000000 | head -1`
+  }
 }
 
 size_t CharactersOf(const std::string& utf8) {
@@ -107,24 +165,35 @@ size_t CharactersOf(const std::string& utf8) {
   return count;
 }
 
-// On a terminal the histogram fills its width less one column, with block
-// characters; elsewhere it is 60 columns wide.
-TEST(DistributionEndToEndTest, HistogramFillsTheTerminal) {
+// On a terminal the whole output fits its height and the histogram fills
+// its width less one column, with block characters; elsewhere it is 60
+// columns wide.
+TEST(DistributionEndToEndTest, HistogramFitsTheTerminal) {
   if (TargetIsWindows()) GTEST_SKIP() << "the console has no pseudo-terminal";
-  for (unsigned short columns : {80, 120}) {
-    const Outcome shown = RunOnTerminal({"640", "5", "1000"}, {}, false,
-                                        {columns, DistributionProgram(), true});
+  const struct {
+    unsigned short rows, columns;
+  } shapes[] = {{24, 80}, {40, 30}, {50, 120}};
+  for (const auto& shape : shapes) {
+    const Outcome shown =
+        RunOnTerminal({"640", "5", "100000"}, {}, false,
+                      {shape.columns, DistributionProgram(), true, shape.rows});
     EXPECT_EQ(shown.exit_code, 0);
-    size_t widest = 0, bars = 0;
-    for (size_t at = 0, end;
-         (end = shown.output.find("\r\n", at)) != std::string::npos;
-         at = end + 2) {
-      const std::string line = shown.output.substr(at, end - at);
+    const std::vector<std::string> screen = ScreenLines(shown.output);
+    size_t widest = 0, bars = 0, rows = 0;
+    for (const std::string& line : screen) {
+      // A line wider than the terminal takes more than one of its rows.
+      rows += std::max<size_t>(
+          1, (CharactersOf(line) + shape.columns - 1) / shape.columns);
+      if (line.find("\xE2\x96") == std::string::npos) continue;
       widest = std::max(widest, CharactersOf(line));
-      if (line.find("\xE2\x96\x88") != std::string::npos) ++bars;
+      ++bars;
     }
-    EXPECT_EQ(widest, columns - 1u) << columns;
-    EXPECT_GE(bars, 20u) << columns;
+    // The last line is the one the shell's prompt takes.
+    EXPECT_LE(rows, shape.rows + 0u) << shape.rows;
+    EXPECT_EQ(screen.back(), "");
+    EXPECT_EQ(screen[0], "Ergebnis:");
+    EXPECT_EQ(widest, shape.columns - 1u) << shape.columns;
+    EXPECT_GE(bars, 5u) << shape.rows;
   }
   const Outcome piped = RunDistribution({"640", "5", "1000"});
   size_t widest = 0;

@@ -19,9 +19,9 @@ import zlib
 
 # The picture's layout (verteilung/svg_picture.h).
 WIDTH, HEIGHT = 800, 500
-PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 780, 80, 420
+PLOT_LEFT, PLOT_RIGHT, PLOT_TOP, PLOT_BOTTOM = 80, 560, 50, 420
+LEGEND_LEFT = 575
 BAR = (0x3B, 0x6E, 0xA5)
-MOST_CLASSES = 40
 ALBUM, PACK, RUNS = "640", "5", "2000"
 
 
@@ -40,14 +40,24 @@ def check_csv(command, windows):
         sys.exit(f"CSV lines do not end in {line_end!r}")
     text = raw.decode("cp1252" if windows else "utf-8")
     rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
-    if rows[0] != ["Packungen", "Läufe"]:
+    if rows[0] != ["Packungen", "Läufe", "Anteil", "kumuliert"]:
         sys.exit(f"CSV header {rows[0]}")
-    table = [(int(packs), int(count)) for packs, count in rows[1:]]
+    table = [(int(packs), int(count)) for packs, count, _, _ in rows[1:]]
     packs = [p for p, _ in table]
-    if packs != sorted(set(packs)) or any(c < 1 for _, c in table):
-        sys.exit("CSV pack counts are not ascending, or a count is not positive")
+    if packs != list(range(packs[0], packs[-1] + 1)):
+        sys.exit("CSV pack counts are not every count from the least to the most")
     if sum(c for _, c in table) != int(RUNS):
         sys.exit(f"CSV holds {sum(c for _, c in table)} runs, not {RUNS}")
+    covered = 0
+    for (packs_here, count), row in zip(table, rows[1:]):
+        covered += count
+        share = float(row[2].replace(",", "."))
+        total = float(row[3].replace(",", "."))
+        if abs(share - count / int(RUNS)) > 5e-7 or \
+           abs(total - covered / int(RUNS)) > 5e-7:
+            sys.exit(f"CSV shares of {packs_here}: {row}")
+    if rows[-1][3] != "1,000000":
+        sys.exit(f"CSV ends at {rows[-1][3]}")
     report = run(command, [ALBUM, PACK, RUNS]).decode("cp1252" if windows else "utf-8")
     lines = report.split("\r\n")
     if lines[1] != f"Minimale Anzahl an Packungen: {packs[0]}" or \
@@ -113,27 +123,23 @@ def check_svg(command, rsvg, table, directory):
         width, height, rows = png_pixels(file.read())
     if (width, height) != (WIDTH, HEIGHT):
         sys.exit(f"picture of {width}x{height}")
-    low, high = table[0][0], table[-1][0]
-    class_width = -(-(high - low + 1) // MOST_CLASSES)
-    classes = -(-(high - low + 1) // class_width)
-    runs = [0] * classes
-    for packs, count in table:
-        runs[(packs - low) // class_width] += count
-    largest = runs.index(max(runs))
-    unit = (PLOT_RIGHT - PLOT_LEFT) / (classes * class_width)
-    left = PLOT_LEFT + largest * class_width * unit
-    right = left + class_width * unit
-    columns = range(int(left) + 2, int(right) - 1)
-    for y in (PLOT_TOP + 3, (PLOT_TOP + PLOT_BOTTOM) // 2, PLOT_BOTTOM - 3):
-        hits = sum(is_bar(rows[y][x]) for x in columns)
-        if hits * 2 < len(columns):
-            sys.exit(f"the largest class ({largest}) shows {hits} of "
-                     f"{len(columns)} bar pixels at height {y}")
-    # No bar reaches the top anywhere but in the largest class.
-    smallest = runs.index(min(runs))
-    x = int(PLOT_LEFT + (smallest + 0.5) * class_width * unit)
-    if is_bar(rows[PLOT_TOP + 3][x]):
-        sys.exit(f"the smallest class ({smallest}) reaches the top")
+    # Bars stand in the plot and nowhere else but the legend's sample.
+    in_plot = sum(is_bar(rows[y][x]) for y in range(PLOT_TOP, PLOT_BOTTOM)
+                  for x in range(PLOT_LEFT, PLOT_RIGHT))
+    if in_plot < 2000:
+        sys.exit(f"only {in_plot} bar pixels in the plot")
+    outside = [(x, y) for y in range(HEIGHT) for x in range(WIDTH)
+               if is_bar(rows[y][x]) and not (
+                   PLOT_LEFT <= x <= PLOT_RIGHT and PLOT_TOP <= y <= PLOT_BOTTOM)
+               and not (LEGEND_LEFT <= x <= LEGEND_LEFT + 21 and y < PLOT_TOP + 20)]
+    if outside:
+        sys.exit(f"bar pixels outside the plot, at {outside[:3]}")
+    # The tallest bar reaches at least half the plot's height: the y axis
+    # ends at the first tick above it.
+    tallest = min(y for y in range(PLOT_TOP, PLOT_BOTTOM)
+                  for x in range(PLOT_LEFT, PLOT_RIGHT, 2) if is_bar(rows[y][x]))
+    if tallest > (PLOT_TOP + PLOT_BOTTOM) / 2:
+        sys.exit(f"the tallest bar reaches only y = {tallest}")
 
 
 def main():

@@ -1,4 +1,4 @@
-// One line on standard error, in the code page that standard output would
+// Text on standard error, in the code page that standard output would
 // have on the same device: the console's on a console, the system's in a
 // file or a pipe.
 #pragma once
@@ -9,6 +9,9 @@
 
 namespace sammelbilder {
 
+void WriteErrorText(Platform& platform, std::u16string_view text);
+
+// The same, ended by CR LF.
 void WriteErrorLine(Platform& platform, std::u16string_view text);
 
 }  // namespace sammelbilder

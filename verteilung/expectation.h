@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace sammelbilder {
 
@@ -20,6 +21,13 @@ inline constexpr uint32_t kLargestExactAlbum = 10000;
 // most album_size; none missing needs no pack), packs of at least 1 draw.
 PackMoments ExpectedPacks(uint32_t album_size, uint32_t pack_size,
                           uint32_t missing);
+
+// The chance S(k·pack) that k packs leave a picture missing, for k from 0
+// until it is below 1e-18 (the last entry), by the exact method's chain;
+// empty when nothing is missing. The chance of exactly k packs is
+// S((k−1)·pack) − S(k·pack).
+std::vector<double> PackSurvival(uint32_t album_size, uint32_t pack_size,
+                                 uint32_t missing);
 
 // The two methods, each for every album: the exact one walks the
 // distribution of the missing count draw by draw, so its time grows with

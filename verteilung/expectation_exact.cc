@@ -61,18 +61,30 @@ class MissingCountChain {
 
 }  // namespace
 
+std::vector<double> PackSurvival(uint32_t album_size, uint32_t pack_size,
+                                 uint32_t missing) {
+  std::vector<double> survival(1, 1.0);  // S(0) = 1
+  if (missing == 0) return {};
+  MissingCountChain chain(album_size, missing);
+  double left = 1;
+  while (left >= kFinishedSurvival) {
+    for (uint32_t draw = 0; draw < pack_size && left >= kFinishedSurvival;
+         ++draw)
+      left = chain.Draw();
+    survival.push_back(left);
+  }
+  return survival;
+}
+
 PackMoments ExactExpectedPacks(uint32_t album_size, uint32_t pack_size,
                                uint32_t missing) {
   if (missing == 0) return {};
-  MissingCountChain chain(album_size, missing);
-  double sum = 1, weighted_sum = 1;  // the terms of k = 0: S(0) = 1
-  double survival = 1;
-  for (uint64_t k = 1; survival >= kFinishedSurvival; ++k) {
-    for (uint32_t draw = 0; draw < pack_size && survival >= kFinishedSurvival;
-         ++draw)
-      survival = chain.Draw();
-    sum += survival;
-    weighted_sum += static_cast<double>(2 * k + 1) * survival;
+  const std::vector<double> survival =
+      PackSurvival(album_size, pack_size, missing);
+  double sum = 0, weighted_sum = 0;
+  for (size_t k = 0; k < survival.size(); ++k) {
+    sum += survival[k];
+    weighted_sum += static_cast<double>(2 * k + 1) * survival[k];
   }
   const double variance = weighted_sum - sum * sum;
   return {sum, std::sqrt(variance > 0 ? variance : 0)};

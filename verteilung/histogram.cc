@@ -1,20 +1,56 @@
 #include "verteilung/histogram.h"
 
+#include <algorithm>
+
 namespace sammelbilder {
 
-std::vector<HistogramClass> HistogramClasses(
-    const PackDistribution& distribution) {
-  std::vector<HistogramClass> classes;
-  if (distribution.empty()) return classes;
-  const int64_t low = distribution.min_packs();
-  const int64_t span = distribution.max_packs() - low + 1;
-  const int64_t width = (span + kMostClasses - 1) / kMostClasses;
-  const int64_t count = (span + width - 1) / width;
+int64_t ClassWidthFor(int64_t low, int64_t high, unsigned most_classes) {
+  const int64_t most = std::max(1u, most_classes);
+  for (int64_t power = 1;; power *= 10) {
+    for (int64_t factor : {1, 2, 5}) {
+      const int64_t width = factor * power;
+      if (high / width - low / width + 1 <= most) return width;
+    }
+  }
+}
+
+int64_t PacksCoveringPerMille(const PackDistribution& distribution,
+                              uint32_t per_mille) {
+  // In 128 bits, so that no count of runs times 1000 wraps.
+  const unsigned __int128 needed =
+      static_cast<unsigned __int128>(distribution.run_count()) * per_mille;
+  unsigned __int128 covered = 0;
+  for (const PackDistribution::Entry& entry : distribution.entries()) {
+    covered += static_cast<unsigned __int128>(entry.runs) * 1000;
+    if (covered >= needed) return entry.packs;
+  }
+  return distribution.max_packs();
+}
+
+Histogram MakeHistogram(const PackDistribution& distribution,
+                        unsigned most_classes) {
+  Histogram histogram;
+  histogram.run_count = distribution.run_count();
+  if (distribution.empty()) return histogram;
+  const int64_t low = PacksCoveringPerMille(distribution, 1);
+  const int64_t high = PacksCoveringPerMille(distribution, 999);
+  const int64_t width = ClassWidthFor(low, high, most_classes);
+  histogram.width = width;
+  const int64_t first = low / width * width;
+  const int64_t count = high / width - low / width + 1;
   for (int64_t i = 0; i < count; ++i)
-    classes.push_back({low + i * width, low + i * width + width - 1, 0});
-  for (const PackDistribution::Entry& entry : distribution.entries())
-    classes[(entry.packs - low) / width].runs += entry.runs;
-  return classes;
+    histogram.classes.push_back(
+        {first + i * width, first + i * width + width - 1, 0});
+  const int64_t last = histogram.classes.back().last_packs;
+  for (const PackDistribution::Entry& entry : distribution.entries()) {
+    if (entry.packs < first)
+      histogram.runs_below += entry.runs;
+    else if (entry.packs > last)
+      histogram.runs_above += entry.runs;
+    else
+      histogram.classes[(entry.packs - first) / width].runs += entry.runs;
+  }
+  return histogram;
 }
 
 }  // namespace sammelbilder

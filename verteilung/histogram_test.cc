@@ -8,76 +8,76 @@
 namespace sammelbilder {
 namespace {
 
-PackDistribution Spread(int64_t low, int64_t high) {
-  PackDistribution distribution;
-  distribution.Add(low, 3);
-  distribution.Add(high, 1);
-  return distribution;
-}
-
-// Equal widths in whole packs from the smallest count, 20 to 40 classes
-// once the counts span 40 values or more, every run in its class.
-TEST(HistogramClassesTest, EqualWidthsAndEveryRunCounted) {
+// Widths of 1, 2 or 5 × 10^k on their multiples, the narrowest that fits.
+TEST(HistogramClassesTest, WidthsOfOneTwoOrFiveTimesAPowerOfTen) {
   struct Case {
     int64_t low, high;
-    size_t classes;
+    unsigned most;
     int64_t width;
   } cases[] = {
-      {5, 5, 1, 1},        {4, 9, 6, 1},
-      {518, 557, 40, 1},   {518, 558, 21, 2},
-      {518, 597, 40, 2},   {518, 598, 27, 3},
-      {518, 2373, 40, 47}, {0, 2147483647, 40, 53687092},
+      {5, 5, 25, 1},  // one class
+      {4, 5, 1, 2},   // two values into one class of 2
+      {4, 9, 25, 1},
+      {518, 1842, 25, 100},  // 500-599 .. 1800-1899: 14 classes
+      {518, 1842, 40, 50},
+      {518, 557, 40, 1},
+      {191610, 240000, 25, 5000},
+      {0, 2147483647, 25, 100000000},
   };
   for (const Case& c : cases) {
-    const auto classes = HistogramClasses(Spread(c.low, c.high));
-    ASSERT_EQ(classes.size(), c.classes) << c.low << ".." << c.high;
-    uint64_t runs = 0;
-    for (size_t i = 0; i < classes.size(); ++i) {
-      EXPECT_EQ(classes[i].first_packs, c.low + int64_t(i) * c.width);
-      EXPECT_EQ(classes[i].last_packs - classes[i].first_packs + 1, c.width);
-      runs += classes[i].runs;
-    }
-    EXPECT_EQ(classes.front().runs, c.low == c.high ? 4u : 3u);
-    EXPECT_GE(classes.back().last_packs, c.high);
-    EXPECT_EQ(runs, 4u);
+    const int64_t width = ClassWidthFor(c.low, c.high, c.most);
+    EXPECT_EQ(width, c.width) << c.low << ".." << c.high;
+    EXPECT_LE(c.high / width - c.low / width + 1, c.most);
   }
-  EXPECT_TRUE(HistogramClasses(PackDistribution()).empty());
 }
 
-std::vector<std::u16string> LinesOf(unsigned width, BarGlyphs glyphs) {
+// The runs beyond the 0,1 % and 99,9 % points are folded, every run counted
+// once, the classes on multiples of the width.
+TEST(HistogramClassesTest, TailsFoldedAndEveryRunCounted) {
   PackDistribution distribution;
-  for (int64_t packs = 100; packs < 180; ++packs)
-    distribution.Add(packs, 1 + uint64_t(packs % 7));
-  distribution.Add(150, 40);  // the largest class
-  return HistogramLines(HistogramClasses(distribution),
-                        distribution.run_count(), width, glyphs);
+  distribution.Add(3, 1);  // below the 0,1 % point of 2000 runs
+  for (int64_t packs = 500; packs < 600; ++packs) distribution.Add(packs, 20);
+  distribution.Add(5000, 2);  // above the 99,9 % point
+  const Histogram histogram = MakeHistogram(distribution, 25);
+  EXPECT_EQ(histogram.width, 5);
+  ASSERT_EQ(histogram.classes.size(), 20u);
+  EXPECT_EQ(histogram.classes.front().first_packs, 500);
+  EXPECT_EQ(histogram.classes.back().last_packs, 599);
+  EXPECT_EQ(histogram.runs_below, 1u);
+  EXPECT_EQ(histogram.runs_above, 2u);
+  for (const HistogramClass& c : histogram.classes) EXPECT_EQ(c.runs, 100u);
+  EXPECT_TRUE(MakeHistogram(PackDistribution(), 25).classes.empty());
 }
 
-TEST(HistogramLinesTest, LabelsSharesAndBarsFillTheWidth) {
-  for (unsigned width : {60u, 79u, 119u}) {
-    for (BarGlyphs glyphs : {BarGlyphs::kEighthBlocks, BarGlyphs::kHalfBlocks,
-                             BarGlyphs::kHashes}) {
-      const auto lines = LinesOf(width, glyphs);
-      ASSERT_EQ(lines.size(), 40u);
-      size_t longest = 0;
-      for (const std::u16string& line : lines)
-        longest = std::max(longest, line.size());
-      EXPECT_EQ(longest, width) << width;  // the largest class fills it
-      EXPECT_EQ(lines[25].substr(0, 9), u"150-151  ");
-    }
+TEST(HistogramLinesTest, CountsSharesFoldedRowsAndBars) {
+  PackDistribution distribution;
+  distribution.Add(3, 1);
+  for (int64_t packs = 500; packs < 600; ++packs)
+    distribution.Add(packs, packs < 510 ? 1 : 30);
+  distribution.Add(12000, 2);
+  const Histogram histogram = MakeHistogram(distribution, 10);
+  for (unsigned width : {40u, 79u}) {
+    const auto lines = HistogramLines(histogram, width, BarGlyphs::kHashes);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines.front(), u"bis 499    1  <0,1 %");
+    EXPECT_EQ(lines.back(), u" ab 600    2  <0,1 %");
+    // Ten runs: a narrow bar all the same; the largest class fills the width.
+    EXPECT_TRUE(lines[1].starts_with(u"500-509   10   0,4 % #"))
+        << EncodeUtf8(lines[1]);
+    size_t longest = 0;
+    for (const std::u16string& line : lines)
+      longest = std::max(longest, line.size());
+    EXPECT_EQ(longest, width);
   }
-  // 7 of 360 runs; 7 of the 49 of the largest class fill 6 of 44 columns.
-  EXPECT_EQ(LinesOf(60, BarGlyphs::kHashes)[0], u"100-101   1,9 % ######");
 }
 
 TEST(HistogramLinesTest, GlyphsAsTheCodePageHasThem) {
   FakePlatform platform;
   EXPECT_EQ(BarGlyphsFor(platform, code_page::kUtf8), BarGlyphs::kEighthBlocks);
   EXPECT_EQ(BarGlyphsFor(platform, kLatin1), BarGlyphs::kHashes);
-  const auto eighths = LinesOf(60, BarGlyphs::kEighthBlocks);
-  EXPECT_NE(eighths[0].find(u'\u2588'), std::u16string::npos);
-  const auto hashes = LinesOf(60, BarGlyphs::kHashes);
-  EXPECT_EQ(hashes[0].find(u'\u2588'), std::u16string::npos);
+  EXPECT_EQ(ShareText(0, 10), u"0,0 %");
+  EXPECT_EQ(ShareText(1, 1001), u"<0,1 %");
+  EXPECT_EQ(ShareText(1, 1000), u"0,1 %");
 }
 
 }  // namespace

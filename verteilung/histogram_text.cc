@@ -4,6 +4,7 @@
 
 #include "console/decimal_text.h"
 #include "verteilung/decimal_comma.h"
+#include "verteilung/texts.h"
 
 namespace sammelbilder {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr char16_t kFullBlock = u'\u2588';
 constexpr char16_t kEighths[] = u"\u258F\u258E\u258D\u258C\u258B\u258A\u2589";
 constexpr char16_t kHalfBlock = u'\u258C';
-constexpr unsigned kNarrowestBar = 5;
+constexpr unsigned kNarrowestBar = 1;
 
 bool CodePageHolds(Platform& platform, uint32_t code_page,
                    std::u16string_view text) {
@@ -21,15 +22,8 @@ bool CodePageHolds(Platform& platform, uint32_t code_page,
 }
 
 std::u16string RangeLabel(const HistogramClass& c) {
-  if (c.first_packs == c.last_packs) return DecimalText(c.first_packs);
-  return DecimalText(c.first_packs) + u"-" + DecimalText(c.last_packs);
-}
-
-std::u16string ShareLabel(uint64_t runs, uint64_t run_count) {
-  return DecimalCommaText(
-             100.0 * static_cast<double>(runs) / static_cast<double>(run_count),
-             1) +
-         u" %";
+  if (c.first_packs == c.last_packs) return GroupedInteger(c.first_packs);
+  return GroupedInteger(c.first_packs) + u"-" + GroupedInteger(c.last_packs);
 }
 
 // A bar of `eighths` eighths of a character.
@@ -41,7 +35,7 @@ std::u16string Bar(uint64_t eighths, BarGlyphs glyphs) {
       return bar;
     }
     case BarGlyphs::kHalfBlocks: {
-      const uint64_t halves = (eighths + 2) / 4;
+      const uint64_t halves = std::max<uint64_t>(1, (eighths + 2) / 4);
       std::u16string bar(halves / 2, kFullBlock);
       if (halves % 2 != 0) bar += kHalfBlock;
       return bar;
@@ -49,12 +43,18 @@ std::u16string Bar(uint64_t eighths, BarGlyphs glyphs) {
     case BarGlyphs::kHashes:
       break;
   }
-  return std::u16string((eighths + 4) / 8, u'#');
+  return std::u16string(std::max<uint64_t>(1, (eighths + 4) / 8), u'#');
 }
 
 std::u16string PaddedLeft(const std::u16string& text, size_t width) {
   return std::u16string(width - std::min(width, text.size()), u' ') + text;
 }
+
+struct Row {
+  std::u16string range;
+  uint64_t runs;
+  bool has_bar;
+};
 
 }  // namespace
 
@@ -69,30 +69,61 @@ BarGlyphs BarGlyphsFor(Platform& platform, uint32_t code_page) {
   return BarGlyphs::kHashes;
 }
 
-std::vector<std::u16string> HistogramLines(
-    const std::vector<HistogramClass>& classes, uint64_t run_count,
-    unsigned width, BarGlyphs glyphs) {
-  size_t range_width = 0, share_width = 0;
-  uint64_t most_runs = 0;
-  for (const HistogramClass& c : classes) {
-    range_width = std::max(range_width, RangeLabel(c).size());
-    share_width = std::max(share_width, ShareLabel(c.runs, run_count).size());
+std::u16string ShareText(uint64_t runs, uint64_t run_count) {
+  if (runs > 0 && static_cast<unsigned __int128>(runs) * 1000 < run_count)
+    return std::u16string(texts::kBelowOnePerMille);
+  return DecimalCommaText(
+             100.0 * static_cast<double>(runs) / static_cast<double>(run_count),
+             1) +
+         u" %";
+}
+
+std::vector<std::u16string> HistogramLines(const Histogram& histogram,
+                                           unsigned width, BarGlyphs glyphs) {
+  std::vector<Row> rows;
+  if (histogram.classes.empty()) return {};
+  if (histogram.runs_below > 0)
+    rows.push_back(
+        {std::u16string(texts::kUpTo) +
+             GroupedInteger(histogram.classes.front().first_packs - 1),
+         histogram.runs_below, false});
+  uint64_t most_runs = 1;
+  for (const HistogramClass& c : histogram.classes) {
+    rows.push_back({RangeLabel(c), c.runs, true});
     most_runs = std::max(most_runs, c.runs);
   }
-  const size_t labels = range_width + 2 + share_width + 1;
+  if (histogram.runs_above > 0)
+    rows.push_back({std::u16string(texts::kFrom) +
+                        GroupedInteger(histogram.classes.back().last_packs + 1),
+                    histogram.runs_above, false});
+  size_t range_width = 0, count_width = 0, share_width = 0;
+  for (const Row& row : rows) {
+    range_width = std::max(range_width, row.range.size());
+    count_width = std::max(
+        count_width, GroupedInteger(static_cast<int64_t>(row.runs)).size());
+    share_width =
+        std::max(share_width, ShareText(row.runs, histogram.run_count).size());
+  }
+  const size_t labels = range_width + 2 + count_width + 2 + share_width + 1;
   const uint64_t bar_width =
       std::max<uint64_t>(kNarrowestBar, width > labels ? width - labels : 0);
   std::vector<std::u16string> lines;
-  for (const HistogramClass& c : classes) {
-    const uint64_t eighths = static_cast<uint64_t>(
-        static_cast<double>(c.runs) / static_cast<double>(most_runs) *
-            static_cast<double>(bar_width * 8) +
-        0.5);
+  for (const Row& row : rows) {
     std::u16string line =
-        PaddedLeft(RangeLabel(c), range_width) + u"  " +
-        PaddedLeft(ShareLabel(c.runs, run_count), share_width);
-    const std::u16string bar = Bar(eighths, glyphs);
-    if (!bar.empty()) line += u" " + bar;
+        PaddedLeft(row.range, range_width) + u"  " +
+        PaddedLeft(GroupedInteger(static_cast<int64_t>(row.runs)),
+                   count_width) +
+        u"  " +
+        PaddedLeft(ShareText(row.runs, histogram.run_count), share_width);
+    if (row.has_bar && row.runs > 0) {
+      const uint64_t eighths = std::max<uint64_t>(
+          1, static_cast<uint64_t>(static_cast<double>(row.runs) /
+                                       static_cast<double>(most_runs) *
+                                       static_cast<double>(bar_width * 8) +
+                                   0.5));
+      line.push_back(u' ');
+      line.append(Bar(eighths, glyphs));
+    }
     lines.push_back(std::move(line));
   }
   return lines;

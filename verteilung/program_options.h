@@ -1,7 +1,10 @@
 // The command line of sammelbilder-verteilung:
-//   [--vorhanden K] [--csv | --svg DATEI] ALBUM PACK RUNS, --help, --version.
-// An argument that starts with "--" is an option (a lone "--" ends them);
-// every other one is a number, negative ones included.
+//   [--vorhanden K] [--klassen N] [--ohne-histogramm] [--csv[=DATEI]]
+//   [--svg DATEI|-] ALBUM PACKUNG LÄUFE, and --help (-h), --version.
+// An option's value follows it as the next argument or after "=" (only
+// "=" for --csv, whose value is optional); an argument that starts with
+// "--" is an option (a lone "--" ends them); every other one is a number,
+// negative ones included.
 #pragma once
 
 #include <cstdint>
@@ -11,23 +14,32 @@
 
 namespace sammelbilder {
 
+// The name of a destination that stands for standard output.
+inline constexpr std::u16string_view kStandardOutputName = u"-";
+
 struct ProgramOptions {
   bool help = false;
   bool version = false;
-  bool csv = false;
-  std::optional<int32_t> present;
-  std::optional<std::u16string> svg_path;
+  // Where the table and the picture go: a file, or kStandardOutputName;
+  // nothing when not asked for.
+  std::optional<std::u16string> csv;
+  std::optional<std::u16string> svg;
+  bool without_histogram = false;
+  // The texts as given, checked when the numbers are known.
+  std::optional<std::u16string> present;
+  std::optional<std::u16string> classes;
   std::vector<std::u16string> numbers;  // none (asked for) or three
 };
 
 // Wrong usage: the message of the one line the program writes about it.
 struct UsageError {
   std::u16string message;
+  bool hint_at_help = true;  // followed by where the help is
 };
 
-// Throws UsageError for an unknown option, an option without its value, a
-// value of --vorhanden that is no integer, --csv with --svg, and any number
-// of numbers but none or three.
+// Throws UsageError for an unknown option, an option without its value or
+// with one it does not take, both --csv and --svg on standard output, and
+// any number of numbers but none or three.
 ProgramOptions ParseProgramOptions(
     const std::vector<std::u16string>& arguments);
 

@@ -1,6 +1,5 @@
-// The German texts of sammelbilder-verteilung, in one place. The prompts,
-// the four report lines and the error messages are the main program's own
-// (simulator/, console/errors.cc).
+// The German texts of sammelbilder-verteilung, in one place. The prompts
+// and the four report lines are the main program's own (simulator/).
 #pragma once
 
 #include <string_view>
@@ -10,8 +9,7 @@ namespace sammelbilder::texts {
 inline constexpr std::u16string_view kProgramName = u"sammelbilder-verteilung";
 
 inline constexpr std::u16string_view kHelp[] = {
-    u"Aufruf: sammelbilder-verteilung [--vorhanden K] [--csv | --svg DATEI] "
-    u"ALBUM PACKUNG LÄUFE",
+    u"Aufruf: sammelbilder-verteilung [OPTIONEN] ALBUM PACKUNG LÄUFE",
     u"        sammelbilder-verteilung --help | --version",
     u"",
     u"Spielt LÄUFE Mal durch, wie ein Album mit ALBUM Bildern aus Packungen",
@@ -19,40 +17,66 @@ inline constexpr std::u16string_view kHelp[] = {
     u"LÄUFE, und zeigt die ganze Verteilung der nötigen Packungen: Mittelwert,",
     u"Streuung, Median, wie viele Packungen 75, 90, 95 und 99 % der Läufe",
     u"reichten, den Erwartungswert bei unabhängigen Ziehungen und ein",
-    u"Histogramm. Ohne Zahlen fragt das Programm nach ihnen.",
+    u"Histogramm. Ohne Zahlen fragt das Programm auf der Standardfehlerausgabe",
+    u"nach ihnen. ALBUM von 1 bis 536870909, PACKUNG und LÄUFE von 1 bis",
+    u"2147483647; Zahlen dezimal oder hexadezimal mit $.",
     u"",
-    u"  --vorhanden K  K Bilder (die ersten K des Albums) sind schon da;",
-    u"                 gezählt werden die Packungen für die übrigen.",
-    u"  --csv          statt des Berichts eine Tabelle Packungen;Läufe für",
-    u"                 Tabellenkalkulationen.",
-    u"  --svg DATEI    zusätzlich ein Bild des Histogramms in DATEI (SVG).",
-    u"  --help         diese Hilfe.",
-    u"  --version      Name und Version.",
+    u"  --vorhanden K      K Bilder (die ersten K des Albums) sind schon da;",
+    u"                     gezählt werden die Packungen für die übrigen.",
+    u"  --klassen N        etwa N Klassen im Histogramm (1 bis 1000).",
+    u"  --ohne-histogramm  kein Histogramm nach dem Bericht.",
+    u"  --csv[=DATEI]      eine Tabelle Packungen;Läufe;Anteil;kumuliert für",
+    u"                     Tabellenkalkulationen: in DATEI, ohne DATEI statt",
+    u"                     des Berichts auf die Standardausgabe.",
+    u"  --svg DATEI        ein Bild des Histogramms (SVG) in DATEI; mit - "
+    u"statt",
+    u"                     des Berichts auf die Standardausgabe.",
+    u"  -h, --help         diese Hilfe.",
+    u"  --version          Name und Version.",
     u"",
-    u"Rückgabewert: 0 bei Erfolg, 1 bei einem Fehler, 2 bei falschem Aufruf.",
+    u"Werte stehen nach der Option oder nach =, also --svg bild.svg oder",
+    u"--svg=bild.svg. Rückgabewert: 0 bei Erfolg, 1 bei einem Fehler, 2 bei",
+    u"falschem Aufruf.",
+    u"",
+    u"Beispiele:",
+    u"  sammelbilder-verteilung 640 5 100000",
+    u"  sammelbilder-verteilung --svg=album.svg --csv=album.csv 640 5 100000",
 };
 
 // Usage errors, each one line on standard error after the program's name.
 inline constexpr std::u16string_view kUnknownOption = u"unbekannte Option ";
 inline constexpr std::u16string_view kOptionNeedsValue = u" braucht einen Wert";
-inline constexpr std::u16string_view kCsvOrSvg =
-    u"--csv und --svg schließen einander aus";
+inline constexpr std::u16string_view kOptionTakesNoValue =
+    u" nimmt keinen Wert";
+inline constexpr std::u16string_view kBothOnStandardOutput =
+    u"--csv und --svg - können nicht beide auf die Standardausgabe schreiben";
 inline constexpr std::u16string_view kThreeNumbers =
-    u"erwartet werden drei Zahlen: Bilder pro Album, Bilder pro Packung und "
-    u"Anzahl der Simulationen";
-inline constexpr std::u16string_view kPresentRange =
-    u"--vorhanden erwartet eine Zahl von 0 bis ";
-inline constexpr std::u16string_view kPresentRangeEnd = u" (Bilder im Album)";
+    u"erwartet werden drei Zahlen: ALBUM, PACKUNG und LÄUFE";
 inline constexpr std::u16string_view kSeeHelp =
     u" (Hilfe: sammelbilder-verteilung --help)";
 
-// A picture file that cannot be written: the file's name, then the reason.
+// A number out of its range: "LÄUFE muss eine ganze Zahl von 1 bis
+// 2147483647 sein, nicht „0“".
+inline constexpr std::u16string_view kMustBeFrom =
+    u" muss eine ganze Zahl von ";
+inline constexpr std::u16string_view kMustBeTo = u" bis ";
+inline constexpr std::u16string_view kMustBeNot = u" sein, nicht „";
+inline constexpr std::u16string_view kQuoteEnd = u"“";
+
+// The prompts on standard error, and the end of input before a number.
+inline constexpr std::u16string_view kPromptAlbum = u"Bilder pro Album: ";
+inline constexpr std::u16string_view kPromptPack = u"Bilder pro Packung: ";
+inline constexpr std::u16string_view kPromptRuns = u"Anzahl der Läufe: ";
+inline constexpr std::u16string_view kInputEnded =
+    u"die Eingabe endete vor der Zahl ";
+
+// A file that cannot be written: the file's name, then the reason.
 inline constexpr std::u16string_view kFileNotWritten = u"Die Datei ";
 inline constexpr std::u16string_view kFileNotWrittenReason =
     u" kann nicht geschrieben werden: ";
 
 // The lines after the report.
-inline constexpr std::u16string_view kMean = u"Mittelwert: ";
+inline constexpr std::u16string_view kMean = u"Mittelwert, ungerundet: ";
 inline constexpr std::u16string_view kStandardError = u" (Standardfehler ";
 inline constexpr std::u16string_view kStandardDeviation =
     u"Standardabweichung: ";
@@ -60,19 +84,29 @@ inline constexpr std::u16string_view kMedian = u"Median: ";
 inline constexpr std::u16string_view kShareOfRuns = u" % der Läufe: höchstens ";
 inline constexpr std::u16string_view kPacks = u" Packungen";
 inline constexpr std::u16string_view kOnePack = u" Packung";
+inline constexpr std::u16string_view kTooFewRuns = u"(zu wenige Läufe)";
+inline constexpr std::u16string_view kStandardErrorTooFew =
+    u" (Standardfehler: zu wenige Läufe)";
+inline constexpr std::u16string_view kShareTooFew =
+    u" % der Läufe: (zu wenige Läufe)";
 inline constexpr std::u16string_view kExpectation =
     u"Erwartungswert bei unabhängigen Ziehungen: ";
 inline constexpr std::u16string_view kExpectationSpread =
     u" (Standardabweichung ";
 inline constexpr std::u16string_view kHistogramHeading =
-    u"Verteilung der Packungen (Packungen, Anteil der Läufe):";
+    u"Verteilung der Packungen (Packungen, Läufe, Anteil der Läufe):";
+inline constexpr std::u16string_view kUpTo = u"bis ";
+inline constexpr std::u16string_view kFrom = u"ab ";
+inline constexpr std::u16string_view kBelowOnePerMille = u"<0,1 %";
 
-inline constexpr std::u16string_view kCsvHeader = u"Packungen;Läufe";
+inline constexpr std::u16string_view kCsvHeader =
+    u"Packungen;Läufe;Anteil;kumuliert";
 
 // The picture's title: "640 Bilder, 5 pro Packung, 100 Läufe".
 inline constexpr std::u16string_view kTitlePictures = u" Bilder, ";
 inline constexpr std::u16string_view kTitlePresent = u" davon vorhanden, ";
 inline constexpr std::u16string_view kTitlePack = u" pro Packung, ";
 inline constexpr std::u16string_view kTitleRuns = u" Läufe";
+inline constexpr std::u16string_view kTitleOneRun = u" Lauf";
 
 }  // namespace sammelbilder::texts

@@ -31,6 +31,9 @@ std::unique_ptr<CollectionEngine> MakeAvx2Engine(uint32_t album_size,
 std::unique_ptr<CollectionEngine> MakeAvx512Engine(uint32_t album_size,
                                                    uint32_t pack_size,
                                                    MarkLayout layout);
+std::unique_ptr<CollectionEngine> MakeWasmSimd128Engine(uint32_t album_size,
+                                                        uint32_t pack_size,
+                                                        MarkLayout layout);
 
 void FillPortablePictures(uint32_t seed, uint32_t album_size,
                           uint32_t* pictures, uint32_t count);
@@ -38,5 +41,7 @@ void FillAvx2Pictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
                       uint32_t count);
 void FillAvx512Pictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
                         uint32_t count);
+void FillWasmSimd128Pictures(uint32_t seed, uint32_t album_size,
+                             uint32_t* pictures, uint32_t count);
 
 }  // namespace sammelbilder

@@ -1,5 +1,6 @@
-// The file that --svg names: created before the runs, so that a file that
-// cannot be written stops the program before the work, and written after.
+// A file that --csv or --svg names: created before the runs, so that a
+// file that cannot be written stops the program before the work, and
+// written after.
 #pragma once
 
 #include <string>
@@ -9,14 +10,14 @@
 
 namespace sammelbilder {
 
-class PictureFile {
+class OutputFile {
  public:
   // Raises EInOutError, naming the file and the reason, when the file
   // cannot be created.
-  PictureFile(Platform& platform, std::u16string path);
-  ~PictureFile();
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
+  OutputFile(Platform& platform, std::u16string path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
   // Raises the same error when the bytes cannot be written.
   void Write(std::string_view bytes);
