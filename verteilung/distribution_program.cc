@@ -14,6 +14,7 @@
 #include "simulator/report.h"
 #include "simulator/run_rules.h"
 #include "verteilung/decimal_comma.h"
+#include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/distribution_runs.h"
 #include "verteilung/error_line.h"
@@ -34,8 +35,6 @@ namespace {
 constexpr unsigned kHistogramWidth = 60;
 // A terminal at least this high shows the whole output.
 constexpr unsigned kLowestFittedTerminal = 24;
-// The picture's bars.
-constexpr unsigned kPictureClasses = 40;
 
 // The end of the input while a number was asked for: exit code 1.
 struct InputEnded {
@@ -95,49 +94,6 @@ SimulationNumbers ObtainNumbers(Platform& platform, Console& console,
   numbers.pack_size = CheckedNumber(PackRule(), options.numbers[1]);
   numbers.run_count = CheckedNumber(RunsRule(), options.numbers[2]);
   return numbers;
-}
-
-// The textbook packs for the runs asked: an album with nothing missing
-// needs none.
-PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present) {
-  const auto album = static_cast<uint32_t>(numbers.album_size);
-  return ExpectedPacks(album, static_cast<uint32_t>(numbers.pack_size),
-                       album - present);
-}
-
-std::u16string PictureTitle(const SimulationNumbers& numbers,
-                            uint32_t present) {
-  std::u16string title = GroupedInteger(numbers.album_size) +
-                         std::u16string(texts::kTitlePictures);
-  if (present > 0)
-    title += GroupedInteger(present) + std::u16string(texts::kTitlePresent);
-  return title + GroupedInteger(numbers.pack_size) +
-         std::u16string(texts::kTitlePack) + GroupedInteger(numbers.run_count) +
-         std::u16string(numbers.run_count == 1 ? texts::kTitleOneRun
-                                               : texts::kTitleRuns);
-}
-
-std::string Picture(const SimulationNumbers& numbers, uint32_t present,
-                    const PackDistribution& distribution,
-                    const PackMoments& expectation) {
-  PictureContent content;
-  content.title = PictureTitle(numbers, present);
-  content.histogram = MakeHistogram(distribution, kPictureClasses);
-  const uint64_t runs = distribution.run_count();
-  if (RunsTellShare(runs, 50))
-    content.median = PacksCoveringShare(distribution, 50);
-  if (RunsTellShare(runs, 90))
-    content.point_90 = PacksCoveringShare(distribution, 90);
-  if (RunsTellShare(runs, 99))
-    content.point_99 = PacksCoveringShare(distribution, 99);
-  content.mean = MomentsOf(distribution).mean;
-  content.expectation = expectation.mean;
-  if (static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
-    content.textbook_survival =
-        PackSurvival(static_cast<uint32_t>(numbers.album_size),
-                     static_cast<uint32_t>(numbers.pack_size),
-                     static_cast<uint32_t>(numbers.album_size) - present);
-  return SvgPicture(content);
 }
 
 // How many classes the console's histogram has: as asked, else as many as
