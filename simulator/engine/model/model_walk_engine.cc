@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "simulator/engine/stream/random_jump.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
+namespace {
+
+// The maps of one to four draws: four states are had from one at once, so
+// that the walk does not wait on each multiplication in turn.
+constexpr AffineStep kTwoSteps = kOneStep.Then(kOneStep);
+constexpr AffineStep kThreeSteps = kTwoSteps.Then(kOneStep);
+constexpr AffineStep kFourSteps = kThreeSteps.Then(kOneStep);
+
+// Counts a draw of a picture towards the collectors, without a branch.
+inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
+  const uint16_t needed = count < collectors;
+  count = static_cast<uint16_t>(count + needed);
+  missing -= needed;
+}
+
+}  // namespace
 
 ModelWalkEngine::ModelWalkEngine(const CollectionModel& model)
     : CollectionEngine(model.album_size, model.step_draws()),
@@ -25,13 +42,20 @@ ModelRun ModelWalkEngine::Run(uint32_t& seed) {
   uint32_t state = seed;
   do {
     if (!model_.without_doubles) {
-      for (uint32_t i = 0; i < pack; ++i) {
+      uint32_t i = 0;
+      for (; i + 4 <= pack; i += 4) {
+        const uint32_t s1 = kOneStep.Apply(state);
+        const uint32_t s2 = kTwoSteps.Apply(state);
+        const uint32_t s3 = kThreeSteps.Apply(state);
+        state = kFourSteps.Apply(state);
+        Count(counts_[ScaleSeed(s1, album)], collectors, missing);
+        Count(counts_[ScaleSeed(s2, album)], collectors, missing);
+        Count(counts_[ScaleSeed(s3, album)], collectors, missing);
+        Count(counts_[ScaleSeed(state, album)], collectors, missing);
+      }
+      for (; i < pack; ++i) {
         state = NextRandomSeed(state);
-        uint16_t& count = counts_[ScaleSeed(state, album)];
-        if (count < collectors) {
-          ++count;
-          --missing;
-        }
+        Count(counts_[ScaleSeed(state, album)], collectors, missing);
       }
       draws += pack;
     } else {
