@@ -40,6 +40,11 @@ ModelRun ModelWalkEngine::Run(uint32_t& seed) {
   int64_t packs = 0;
   int64_t draws = 0;
   uint32_t state = seed;
+  // Without doubles the draws of a pack vary: states are had four at a
+  // time ahead of the walk, and the walk takes them one by one; `state` is
+  // the last of the four, the run ends at the last taken.
+  uint32_t ahead[4] = {seed, seed, seed, seed};
+  unsigned ahead_used = 4;
   do {
     if (!model_.without_doubles) {
       uint32_t i = 0;
@@ -66,22 +71,26 @@ ModelRun ModelWalkEngine::Run(uint32_t& seed) {
         pack_number_ = 1;
       }
       for (uint32_t i = 0; i < pack;) {
-        state = NextRandomSeed(state);
+        if (ahead_used == 4) {
+          ahead[0] = kOneStep.Apply(state);
+          ahead[1] = kTwoSteps.Apply(state);
+          ahead[2] = kThreeSteps.Apply(state);
+          ahead[3] = kFourSteps.Apply(state);
+          ahead_used = 0;
+          state = ahead[3];
+        }
+        const uint32_t drawn = ahead[ahead_used++];
         ++draws;
-        const uint32_t picture = ScaleSeed(state, album);
+        const uint32_t picture = ScaleSeed(drawn, album);
         if (drawn_in_pack_[picture] == pack_number_) continue;
         drawn_in_pack_[picture] = pack_number_;
         ++i;
-        uint16_t& count = counts_[picture];
-        if (count < collectors) {
-          ++count;
-          --missing;
-        }
+        Count(counts_[picture], collectors, missing);
       }
     }
     ++packs;
   } while (missing > model_.order_rest);
-  seed = state;
+  seed = model_.without_doubles ? ahead[ahead_used - 1] : state;
   return {model_.without_doubles ? draws : packs, packs,
           static_cast<uint32_t>(missing)};
 }
