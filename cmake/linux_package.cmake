@@ -47,6 +47,14 @@ install(FILES ${package_build_dir}/sammelbilder.1.gz
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${packaging_dir}/copyright
               ${package_build_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The web page, where the preset `web` builds it (scripts/test-web.sh does
+# so before the package is made); a build without it installs no page.
+set(SAMMELBILDER_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH
+    "The built web page that the package installs")
+install(DIRECTORY ${SAMMELBILDER_WEB_SITE}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/sammelbilder/web
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,8 +3,9 @@
 # then builds the Debian package from the default build and checks it as a
 # user would meet it: the manual page renders without a warning, lintian
 # finds no error, the package holds the program, its manual page and its
-# documents where Debian puts them, depends on nothing but the C library,
-# and the unpacked program prints the expected report.
+# documents where Debian puts them (and the web page, when it was built),
+# depends on nothing but the C library, and the unpacked program prints the
+# expected report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build/default
@@ -68,6 +69,16 @@ dpkg-deb -x "$package" "$unpacked"
 for file in "${installed_files[@]}"; do
   [ -f "$unpacked/usr/$file" ] || fail "the package lacks /usr/$file"
 done
+
+# The web page, when it was built (scripts/test-web.sh, before this script
+# in run-tests.sh): the package holds the whole site.
+site=build/web/site
+if [ -f "$site/index.html" ]; then
+  (cd "$site" && find . -type f) | while read -r file; do
+    cmp -s "$site/$file" "$unpacked/usr/share/sammelbilder/web/$file" ||
+      fail "the package lacks the web page's $file"
+  done
+fi
 
 printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Packungen: 1542\r\nDurchschnitt: 882\r\n' \
   >"$unpacked/expected"

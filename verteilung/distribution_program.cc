@@ -14,6 +14,7 @@
 #include "simulator/report.h"
 #include "simulator/run_rules.h"
 #include "verteilung/decimal_comma.h"
+#include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/distribution_runs.h"
 #include "verteilung/error_line.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr unsigned kHistogramWidth = 60;
 // A terminal at least this high shows the whole output.
 constexpr unsigned kLowestFittedTerminal = 24;
-// The picture's bars.
-constexpr unsigned kPictureClasses = 40;
 
 // The end of the input while a number was asked for: exit code 1.
 struct InputEnded {
@@ -96,60 +95,6 @@ SimulationNumbers ObtainNumbers(Platform& platform, Console& console,
   numbers.pack_size = CheckedNumber(PackRule(), options.numbers[1]);
   numbers.run_count = CheckedNumber(RunsRule(), options.numbers[2]);
   return numbers;
-}
-
-// The textbook packs for the runs asked: an album with nothing missing
-// needs none.
-PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present) {
-  const auto album = static_cast<uint32_t>(numbers.album_size);
-  return ExpectedPacks(album, static_cast<uint32_t>(numbers.pack_size),
-                       album - present);
-}
-
-std::u16string PictureTitle(const SimulationNumbers& numbers,
-                            uint32_t present) {
-  std::u16string title = GroupedInteger(numbers.album_size) +
-                         std::u16string(texts::kTitlePictures);
-  if (present > 0)
-    title += GroupedInteger(present) + std::u16string(texts::kTitlePresent);
-  return title + GroupedInteger(numbers.pack_size) +
-         std::u16string(texts::kTitlePack) + GroupedInteger(numbers.run_count) +
-         std::u16string(numbers.run_count == 1 ? texts::kTitleOneRun
-                                               : texts::kTitleRuns);
-}
-
-std::string Picture(const SimulationNumbers& numbers, uint32_t present,
-                    const PackDistribution& distribution,
-                    const PackMoments& expectation,
-                    const std::optional<ModelExpectation>& model_expectation,
-                    bool plain) {
-  PictureContent content;
-  content.title = PictureTitle(numbers, present);
-  content.histogram = MakeHistogram(distribution, kPictureClasses);
-  const uint64_t runs = distribution.run_count();
-  if (RunsTellShare(runs, 50))
-    content.median = PacksCoveringShare(distribution, 50);
-  if (RunsTellShare(runs, 90))
-    content.point_90 = PacksCoveringShare(distribution, 90);
-  if (RunsTellShare(runs, 99))
-    content.point_99 = PacksCoveringShare(distribution, 99);
-  content.mean = MomentsOf(distribution).mean;
-  if (!plain) {
-    // A model's textbook mean where one is known, its distribution where
-    // the chain gives it.
-    if (model_expectation) {
-      content.expectation = expectation.mean;
-      content.textbook_survival = model_expectation->survival;
-    }
-    return SvgPicture(content);
-  }
-  content.expectation = expectation.mean;
-  if (static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
-    content.textbook_survival =
-        PackSurvival(static_cast<uint32_t>(numbers.album_size),
-                     static_cast<uint32_t>(numbers.pack_size),
-                     static_cast<uint32_t>(numbers.album_size) - present);
-  return SvgPicture(content);
 }
 
 // How many classes the console's histogram has: as asked, else as many as
@@ -219,6 +164,16 @@ void WriteCsvFile(Platform& platform, OutputFile& file,
     }
   });
   file.Write(platform.EncodeText(code_page, pending));
+}
+
+// The picture of the plain album as without options, else of the model.
+std::string PictureOf(const SimulationNumbers& numbers, uint32_t present,
+                      const PackDistribution& distribution,
+                      const PackMoments& expectation,
+                      const std::optional<ModelExpectation>& model_expectation,
+                      bool plain) {
+  if (plain) return Picture(numbers, present, distribution, expectation);
+  return ModelPicture(numbers, present, distribution, model_expectation);
 }
 
 // The collection model and its costs as the options give them, checked
@@ -336,8 +291,8 @@ void RunDistribution(Platform& platform, Console& console,
     });
   } else if (svg_out) {
     WritePictureToStandardOutput(
-        platform, Picture(numbers, present, distribution, expectation,
-                          model_expectation, model.plain()));
+        platform, PictureOf(numbers, present, distribution, expectation,
+                            model_expectation, model.plain()));
   } else {
     if (model.runs.start_seed.value_or(0) != 0)
       WriteLines(console, {std::u16string(texts::kStartSeed) +
@@ -371,8 +326,8 @@ void RunDistribution(Platform& platform, Console& console,
   }
   if (csv_file) WriteCsvFile(platform, *csv_file, distribution);
   if (svg_file)
-    svg_file->Write(Picture(numbers, present, distribution, expectation,
-                            model_expectation, model.plain()));
+    svg_file->Write(PictureOf(numbers, present, distribution, expectation,
+                              model_expectation, model.plain()));
 }
 
 void WriteHelp(Console& console) {

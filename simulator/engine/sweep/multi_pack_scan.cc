@@ -143,14 +143,15 @@ void MultiPackStretch::Mark(uint64_t boundary, uint32_t packs) {
   if (packs > 2) longer.push_back({static_cast<uint32_t>(boundary), packs});
 }
 
+// The compiler's atomic operations on the plain words, as std::atomic_ref
+// would do them: the C++ library of the WebAssembly build has none yet.
 void MultiPackStretch::MarkShared(uint64_t boundary) {
   const uint64_t index = boundary - first;
-  const uint64_t before =
-      std::atomic_ref<uint64_t>(bits_[index / 64])
-          .fetch_or(uint64_t{1} << (index % 64), std::memory_order_relaxed);
+  const uint64_t before = __atomic_fetch_or(
+      &bits_[index / 64], uint64_t{1} << (index % 64), __ATOMIC_RELAXED);
   if (before == 0)
-    std::atomic_ref<uint64_t>(words_[index / 4096])
-        .fetch_or(uint64_t{1} << (index / 64 % 64), std::memory_order_relaxed);
+    __atomic_fetch_or(&words_[index / 4096], uint64_t{1} << (index / 64 % 64),
+                      __ATOMIC_RELAXED);
 }
 
 bool MultiPackStretch::Marked(uint64_t boundary) const {
