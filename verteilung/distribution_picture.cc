@@ -33,9 +33,10 @@ PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present) {
                        album - present);
 }
 
-std::string Picture(const SimulationNumbers& numbers, uint32_t present,
-                    const PackDistribution& distribution,
-                    const PackMoments& expectation) {
+// The picture's content but the textbook's.
+static PictureContent RunsContent(const SimulationNumbers& numbers,
+                                  uint32_t present,
+                                  const PackDistribution& distribution) {
   PictureContent content;
   content.title = PictureTitle(numbers, present);
   content.histogram = MakeHistogram(distribution, kPictureClasses);
@@ -47,12 +48,30 @@ std::string Picture(const SimulationNumbers& numbers, uint32_t present,
   if (RunsTellShare(runs, 99))
     content.point_99 = PacksCoveringShare(distribution, 99);
   content.mean = MomentsOf(distribution).mean;
+  return content;
+}
+
+std::string Picture(const SimulationNumbers& numbers, uint32_t present,
+                    const PackDistribution& distribution,
+                    const PackMoments& expectation) {
+  PictureContent content = RunsContent(numbers, present, distribution);
   content.expectation = expectation.mean;
   if (static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
     content.textbook_survival =
         PackSurvival(static_cast<uint32_t>(numbers.album_size),
                      static_cast<uint32_t>(numbers.pack_size),
                      static_cast<uint32_t>(numbers.album_size) - present);
+  return SvgPicture(content);
+}
+
+std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
+                         const PackDistribution& distribution,
+                         const std::optional<ModelExpectation>& expectation) {
+  PictureContent content = RunsContent(numbers, present, distribution);
+  if (expectation) {
+    content.expectation = expectation->moments.mean;
+    content.textbook_survival = expectation->survival;
+  }
   return SvgPicture(content);
 }
 

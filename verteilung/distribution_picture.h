@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "simulator/engine/tally/pack_distribution.h"
 #include "simulator/number_prompts.h"
 #include "verteilung/expectation.h"
+#include "verteilung/expectation_model.h"
 
 namespace sammelbilder {
 
@@ -20,5 +22,11 @@ PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present);
 std::string Picture(const SimulationNumbers& numbers, uint32_t present,
                     const PackDistribution& distribution,
                     const PackMoments& expectation);
+
+// The same for a collection model beyond the plain album: its textbook
+// mean where one is known, its distribution where the chain gives it.
+std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
+                         const PackDistribution& distribution,
+                         const std::optional<ModelExpectation>& expectation);
 
 }  // namespace sammelbilder
