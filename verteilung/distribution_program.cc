@@ -309,6 +309,7 @@ void RunDistribution(Platform& platform, Console& console,
       report.mean_ordered = static_cast<double>(pictures_ordered) /
                             static_cast<double>(distribution.run_count());
     report.collectors = model.runs.collectors;
+    report.without_doubles = model.runs.without_doubles;
     report.packs = model.packs;
     if (model.packs && model_expectation &&
         !model_expectation->survival.empty())
