@@ -62,22 +62,27 @@ std::u16string DurationText(seconds span) {
 }
 
 std::optional<seconds> RemainingTime(uint64_t runs_done, uint64_t runs_asked,
+                                     std::chrono::nanoseconds done_at,
                                      std::chrono::nanoseconds elapsed) {
-  if (elapsed < kEstimateAfter || runs_done == 0 || runs_done >= runs_asked)
+  if (elapsed < kEstimateAfter || runs_done >= runs_asked ||
+      static_cast<unsigned __int128>(runs_done) * 100 < runs_asked)
     return std::nullopt;
   using Wide = unsigned __int128;
   constexpr Wide kSecond = 1'000'000'000;  // in nanoseconds
-  // Far beyond what any run of the program takes; keeps the text short.
-  constexpr Wide kLongest = Wide{1'000'000} * 3600 * kSecond;
-  const Wide left = std::min(
-      static_cast<Wide>(elapsed.count()) * (runs_asked - runs_done) / runs_done,
-      kLongest);
+  // At most 99 times the time so far, as a per cent is done.
+  const Wide at_done =
+      static_cast<Wide>(done_at.count()) * (runs_asked - runs_done) / runs_done;
+  const Wide since = static_cast<Wide>((elapsed - done_at).count());
+  const Wide left = at_done > since ? at_done - since : 0;
   const auto rounded = [left](Wide step) {
     return seconds(
         static_cast<int64_t>((left + step / 2) / step * step / kSecond));
   };
-  if (left < 60 * kSecond)
-    return seconds(static_cast<int64_t>((left + kSecond - 1) / kSecond));
+  if (left < 60 * kSecond) {
+    // Work is left, so never "0 s".
+    return seconds(std::max<int64_t>(
+        1, static_cast<int64_t>((left + kSecond - 1) / kSecond)));
+  }
   if (const seconds tens = rounded(10 * kSecond); tens < std::chrono::hours(1))
     return tens;
   return rounded(60 * kSecond);
@@ -162,7 +167,12 @@ void ProgressLine::Show(std::chrono::nanoseconds elapsed) {
   state.runs_done = runs_done_.load(std::memory_order_relaxed);
   state.runs_asked = runs_asked_;
   state.elapsed = std::chrono::duration_cast<seconds>(elapsed);
-  state.remaining = RemainingTime(state.runs_done, runs_asked_, elapsed);
+  if (state.runs_done != last_done_) {
+    last_done_ = state.runs_done;
+    last_done_at_ = elapsed;
+  }
+  state.remaining =
+      RemainingTime(state.runs_done, runs_asked_, last_done_at_, elapsed);
   std::u16string text = ProgressText(state, columns);
   const size_t covered = std::min(shown_width_, UsableColumns(columns));
   if (text.empty() && covered == 0) return;

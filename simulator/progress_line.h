@@ -41,13 +41,16 @@ std::u16string ProgressText(const ProgressState& state, unsigned columns);
 // (seconds left out from an hour on).
 std::u16string DurationText(std::chrono::seconds span);
 
-// The time still to go at the pace so far, when `runs_done` of `runs_asked`
-// took `elapsed`: none before a few seconds have gone and a run is done,
-// nor once all are. Rounded as far as it can be trusted: up to the second
-// under a minute (never 0 s while work is left), to ten seconds under an
-// hour, to the minute beyond.
+// The time still to go at the pace so far: `runs_done` of `runs_asked`
+// were counted `done_at` after the start, and now `elapsed` has gone. Runs
+// are counted in batches, so the pace is that up to the last count, and
+// the time from there counts down. None in the first seconds, before a per
+// cent of the runs is done, or once all are. Rounded as far as it can be
+// trusted: up to the second under a minute (never 0 s while work is left),
+// to ten seconds under an hour, to the minute beyond.
 std::optional<std::chrono::seconds> RemainingTime(
-    uint64_t runs_done, uint64_t runs_asked, std::chrono::nanoseconds elapsed);
+    uint64_t runs_done, uint64_t runs_asked, std::chrono::nanoseconds done_at,
+    std::chrono::nanoseconds elapsed);
 
 struct ProgressTiming {
   std::chrono::milliseconds first_after{1000};  // nothing shown before
@@ -101,6 +104,9 @@ class ProgressLine {
   // The widest the line has been since it was begun: the cells that may
   // still hold its characters. 0 when nothing is shown.
   size_t shown_width_ = 0;
+  // The runs last seen done, and when the count was first seen so.
+  uint64_t last_done_ = 0;
+  std::chrono::nanoseconds last_done_at_{0};
   std::mutex mutex_;
   std::condition_variable stop_requested_;
   bool stopping_ = false;

@@ -99,32 +99,37 @@ TEST(ProgressTextTest, DurationsInWholeUnits) {
 TEST(ProgressTextTest, RemainingTimeAtThePaceSoFar) {
   const struct {
     uint64_t done, asked;
-    int64_t elapsed_ms;
+    int64_t done_at_ms, elapsed_ms;
     std::u16string text;  // empty when none is told
   } cases[] = {
-      {100, 200, 2999, u""},   // too early
-      {0, 200, 60000, u""},    // no run done yet
-      {200, 200, 60000, u""},  // all done
-      {300, 1100, 3000, u"8 s"},
-      {1, 2, 3000, u"3 s"},
-      {1, 2, 3001, u"4 s"},             // up to the second
-      {999999, 1000000, 3000, u"1 s"},  // never 0 s while work is left
-      {10, 60, 11800, u"59 s"},
-      {10, 60, 11801, u"1 min"},  // 59.005 s up to the second
-      {1, 21, 10000, u"3 min 20 s"},
-      {1, 21, 10240, u"3 min 20 s"},  // 204.8 s to the nearest ten
-      {1, 21, 10250, u"3 min 30 s"},
-      {1, 2, 3594000, u"59 min 50 s"},
-      {1, 2, 3595000, u"1 h"},
-      {1, 2, 3929000, u"1 h 5 min"},  // to the nearest minute
-      {1, 2, 3930000, u"1 h 6 min"},
-      {1, 2147483647, 3600000, u"1.000.000 h"},  // cut at a million hours
+      {100, 200, 2999, 2999, u""},      // too early
+      {1, 101, 60000, 60000, u""},      // not yet a per cent done
+      {200, 200, 60000, 60000, u""},    // all done
+      {300, 1100, 3000, 3000, u"8 s"},  // 3 s for 300, 8 s for 800
+      {1, 100, 3000, 3000, u"5 min"},
+      {1, 2, 3000, 3000, u"3 s"},
+      {1, 2, 3001, 3001, u"4 s"},  // up to the second
+      {1, 2, 3000, 5000, u"1 s"},  // counting down since the count
+      {1, 2, 3000, 9000, u"1 s"},  // never 0 s while work is left
+      {999999, 1000000, 3000, 3000, u"1 s"},
+      {10, 60, 11800, 11800, u"59 s"},
+      {10, 60, 11801, 11801, u"1 min"},  // 59.005 s up to the second
+      {1, 21, 10000, 10000, u"3 min 20 s"},
+      {1, 21, 10240, 10240, u"3 min 20 s"},  // 204.8 s to the nearest ten
+      {1, 21, 10250, 10250, u"3 min 30 s"},
+      {1, 2, 3594000, 3594000, u"59 min 50 s"},
+      {1, 2, 3595000, 3595000, u"1 h"},
+      {1, 2, 3929000, 3929000, u"1 h 5 min"},  // to the nearest minute
+      {1, 2, 3930000, 3930000, u"1 h 6 min"},
+      {1, 2, 3930000, 3990000, u"1 h 5 min"},
   };
   for (const auto& c : cases) {
     const std::optional<seconds> remaining =
-        RemainingTime(c.done, c.asked, milliseconds(c.elapsed_ms));
+        RemainingTime(c.done, c.asked, milliseconds(c.done_at_ms),
+                      milliseconds(c.elapsed_ms));
     EXPECT_EQ(remaining ? DurationText(*remaining) : u"", c.text)
-        << c.done << " of " << c.asked << " in " << c.elapsed_ms << " ms";
+        << c.done << " of " << c.asked << " at " << c.done_at_ms << " ms, "
+        << c.elapsed_ms << " ms";
   }
 }
 
