@@ -18,7 +18,7 @@ program's.
 
   bench/compare_engines.py [--runs N] [--cpu N] [--paths P,Q] [--cpu-time]
                            [--skip-build] [--quick]
-  bench/compare_engines.py --markdown   # also prints the README's table
+  bench/compare_engines.py --markdown   # also prints the table of docs/performance.md
 
 Where the reference takes hours (its completeness scan after every pack is
 quadratic in the album size), it is timed on a smaller album and scaled by
@@ -160,7 +160,7 @@ def compare(album, pack, runs, reference_album, repeats, paths):
                 [program("floor_program"), str(album), str(draws)], repeats,
                 path),
         }
-    # The README's table shows the widest path.
+    # The table of docs/performance.md shows the widest path.
     row.update(row["paths"][paths[0]])
     if reference_album is None:
         reference = statistics("reference_program", album, pack, runs)
@@ -196,7 +196,7 @@ def main():
                         help="processor to pin every timed process to "
                         "(default 2; -1: not pinned)")
     parser.add_argument("--markdown", action="store_true",
-                        help="also print the table as the README shows it")
+                        help="also print the table as docs/performance.md shows it")
     parser.add_argument("--paths", default=None,
                         help="comma-separated paths to time (default: every "
                         "vector path this processor can take)")
@@ -266,7 +266,7 @@ def main():
 
 
 def print_markdown(rows):
-    """The table of the README's Performance section."""
+    """The table of docs/performance.md, one core against the floor."""
     print("\n| input | draws | program | floor | reference "
           "| program/floor | reference/program |")
     print("|---|---|---|---|---|---|---|")

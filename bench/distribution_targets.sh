@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times sammelbilder-verteilung beside sammelbilder on the inputs of the
-# README's scale table, on all cores, with hyperfine (alternating runs of
-# the two), checks that the second program's first four lines are the main
+# scale table of docs/performance.md, on all cores, with hyperfine
+# (alternating runs of the two), checks that the second program's first four lines are the main
 # program's report, and prints both programs' peak memory (GNU time).
 #   bench/distribution_targets.sh [BUILD_DIR] (BUILD_DIR: build/default)
 set -euo pipefail

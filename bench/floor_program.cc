@@ -122,6 +122,7 @@ uint32_t SumOnChosenPath(uint32_t& seed, uint32_t album, uint64_t draws) {
     case sammelbilder::EnginePath::kAvx2:
       return SumAvx2(seed, album, draws);
     case sammelbilder::EnginePath::kPortable:
+    case sammelbilder::EnginePath::kWasmSimd128:
       break;
   }
 #endif

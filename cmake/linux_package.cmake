@@ -5,12 +5,17 @@
 include(GNUInstallDirs)
 
 set(package_build_dir ${PROJECT_BINARY_DIR}/packaging)
-foreach(page sammelbilder sammelbilder-verteilung)
-  configure_file(${packaging_dir}/${page}.1.in ${package_build_dir}/${page}.1
+# The manual pages in English, the default, and in German (`man` takes
+# those under a German locale).
+set(manual_pages sammelbilder.1 sammelbilder-verteilung.1
+                 de/sammelbilder.1 de/sammelbilder-verteilung.1)
+foreach(page IN LISTS manual_pages)
+  configure_file(${packaging_dir}/${page}.in ${package_build_dir}/${page}
                  @ONLY)
 endforeach()
 configure_file(${packaging_dir}/changelog ${package_build_dir}/changelog
                COPYONLY)
+sammelbilder_make_guide(${package_build_dir}/LIESMICH.txt)
 
 # The changelog's newest entry names the version that is being built: a
 # release without its entry is a mistake worth stopping the build for.
@@ -23,18 +28,17 @@ endif()
 # Manual pages and changelogs are installed gzip-compressed, as Debian
 # wants; -n keeps names and times out of the files, so they are reproducible.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-foreach(file sammelbilder.1 sammelbilder-verteilung.1 changelog)
+set(compressed_files)
+foreach(file IN LISTS manual_pages ITEMS changelog)
   add_custom_command(
     OUTPUT ${package_build_dir}/${file}.gz
     COMMAND ${GZIP_PROGRAM} -9 -n -k -f ${file}
     DEPENDS ${package_build_dir}/${file}
     WORKING_DIRECTORY ${package_build_dir}
     VERBATIM)
+  list(APPEND compressed_files ${package_build_dir}/${file}.gz)
 endforeach()
-add_custom_target(compressed_documents ALL
-  DEPENDS ${package_build_dir}/sammelbilder.1.gz
-          ${package_build_dir}/sammelbilder-verteilung.1.gz
-          ${package_build_dir}/changelog.gz)
+add_custom_target(compressed_documents ALL DEPENDS ${compressed_files})
 # Installing takes them with the program, so building the program alone
 # must make them too.
 add_dependencies(sammelbilder compressed_documents)
@@ -44,9 +48,24 @@ install(TARGETS sammelbilder sammelbilder-verteilung
 install(FILES ${package_build_dir}/sammelbilder.1.gz
               ${package_build_dir}/sammelbilder-verteilung.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${packaging_dir}/copyright
-              ${package_build_dir}/changelog.gz
+install(FILES ${package_build_dir}/de/sammelbilder.1.gz
+              ${package_build_dir}/de/sammelbilder-verteilung.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
+# The documents: the German guide, the README and docs/ (for maintainers,
+# with the picture the README shows), the copyright and the changelog.
+install(FILES ${package_build_dir}/LIESMICH.txt ${PROJECT_SOURCE_DIR}/README.md
+              ${packaging_dir}/copyright ${package_build_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The web page, where the preset `web` builds it (scripts/test-web.sh does
+# so before the package is made); a build without it installs no page.
+set(SAMMELBILDER_WEB_SITE ${PROJECT_SOURCE_DIR}/build/web/site CACHE PATH
+    "The built web page that the package installs")
+install(DIRECTORY ${SAMMELBILDER_WEB_SITE}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/sammelbilder/web
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

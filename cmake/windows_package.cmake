@@ -15,10 +15,7 @@ foreach(entry IN LISTS descriptions)
   target_sources(${rc_program} PRIVATE ${package_build_dir}/${rc_program}.rc)
 endforeach()
 
-# Windows editors expect CR LF; the byte order mark in the source tells
-# them that the text is UTF-8.
-configure_file(${packaging_dir}/LIESMICH.txt.in
-               ${package_build_dir}/LIESMICH.txt @ONLY NEWLINE_STYLE CRLF)
+sammelbilder_make_guide(${package_build_dir}/LIESMICH.txt WINDOWS)
 
 install(TARGETS sammelbilder sammelbilder-verteilung RUNTIME DESTINATION .)
 install(FILES ${package_build_dir}/LIESMICH.txt DESTINATION .)

@@ -77,10 +77,14 @@ EInvalidOp InvalidOpError();
 EArgumentError ArgumentCountError();
 
 // Throws `error` with the caller's code address recorded in it.
+// WebAssembly code has no addresses to read back (and the page no
+// last-resort report that would name one): there the address stays null.
 template <class Error>
 [[noreturn]] __attribute__((noinline)) void Raise(Error error) {
+#ifndef __EMSCRIPTEN__
   error.set_raise_address(
       __builtin_extract_return_addr(__builtin_return_address(0)));
+#endif
   throw error;
 }
 

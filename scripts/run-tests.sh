@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build with its unit and end-to-end
-# tests and its Debian package, then the Windows build under Wine, then the
-# suite again under the sanitizers and a short pass of every fuzz target.
+# tests, the web page in headless Chromium, the Debian package, then the
+# Windows build under Wine, then the suite again under the sanitizers and a
+# short pass of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,7 @@ source scripts/jobs.sh
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+bash scripts/test-web.sh
 bash scripts/test-package.sh
 bash scripts/test-windows.sh
 bash scripts/test-sanitizers.sh

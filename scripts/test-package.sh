@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program alone and installs it into a prefix, as from source;
 # then builds the Debian package from the default build and checks it as a
-# user would meet it: the manual page renders without a warning, lintian
-# finds no error, the package holds the program, its manual page and its
-# documents where Debian puts them, depends on nothing but the C library,
-# and the unpacked program prints the expected report.
+# user would meet it: the manual pages (English and German) render without
+# a warning, lintian finds no error, the package holds the programs, their
+# manual pages and the documents where Debian puts them (and the web page,
+# when it was built), depends on nothing but the C library, and the
+# unpacked program prints the expected report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build/default
@@ -24,7 +25,11 @@ installed_files=(bin/sammelbilder share/man/man1/sammelbilder.1.gz
                  share/man/man1/sammelbilder-verteilung.1.gz
                  share/doc/sammelbilder/copyright
                  share/doc/sammelbilder/changelog.gz
-                 share/doc/sammelbilder/README.md)
+                 share/man/de/man1/sammelbilder.1.gz
+                 share/man/de/man1/sammelbilder-verteilung.1.gz
+                 share/doc/sammelbilder/LIESMICH.txt
+                 share/doc/sammelbilder/README.md
+                 share/doc/sammelbilder/docs/engine.md)
 unpacked=$(mktemp -d)
 installed=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$installed"' EXIT
@@ -33,6 +38,8 @@ trap 'rm -rf "$unpacked" "$installed"' EXIT
 # the compressed documents installed with it must come along.
 rm -f "$build/packaging/sammelbilder.1.gz" \
       "$build/packaging/sammelbilder-verteilung.1.gz" \
+      "$build/packaging/de/sammelbilder.1.gz" \
+      "$build/packaging/de/sammelbilder-verteilung.1.gz" \
       "$build/packaging/changelog.gz"
 cmake --build --preset default -j "$jobs" --target sammelbilder sammelbilder-verteilung
 cmake --install "$build" --prefix "$installed" >/dev/null ||
@@ -42,7 +49,8 @@ for file in "${installed_files[@]}"; do
 done
 
 # groff -ww reports every warning it has, also on devices without umlauts.
-for page in sammelbilder sammelbilder-verteilung; do
+for page in sammelbilder sammelbilder-verteilung de/sammelbilder \
+            de/sammelbilder-verteilung; do
   for device in utf8 ascii; do
     warnings=$(groff -man -ww -T"$device" -z "$build/packaging/$page.1" 2>&1)
     [ -z "$warnings" ] || fail "manual page $page, device $device: $warnings"
@@ -68,6 +76,16 @@ dpkg-deb -x "$package" "$unpacked"
 for file in "${installed_files[@]}"; do
   [ -f "$unpacked/usr/$file" ] || fail "the package lacks /usr/$file"
 done
+
+# The web page, when it was built (scripts/test-web.sh, before this script
+# in run-tests.sh): the package holds the whole site.
+site=build/web/site
+if [ -f "$site/index.html" ]; then
+  (cd "$site" && find . -type f) | while read -r file; do
+    cmp -s "$site/$file" "$unpacked/usr/share/sammelbilder/web/$file" ||
+      fail "the package lacks the web page's $file"
+  done
+fi
 
 printf 'Ergebnis:\r\nMinimale Anzahl an Packungen: 595\r\nMaximale Anzahl an Packungen: 1542\r\nDurchschnitt: 882\r\n' \
   >"$unpacked/expected"

@@ -14,10 +14,12 @@
 #include "simulator/report.h"
 #include "simulator/run_rules.h"
 #include "verteilung/decimal_comma.h"
+#include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/distribution_runs.h"
 #include "verteilung/error_line.h"
 #include "verteilung/expectation.h"
+#include "verteilung/expectation_model.h"
 #include "verteilung/histogram.h"
 #include "verteilung/histogram_text.h"
 #include "verteilung/number_rules.h"
@@ -34,8 +36,6 @@ namespace {
 constexpr unsigned kHistogramWidth = 60;
 // A terminal at least this high shows the whole output.
 constexpr unsigned kLowestFittedTerminal = 24;
-// The picture's bars.
-constexpr unsigned kPictureClasses = 40;
 
 // The end of the input while a number was asked for: exit code 1.
 struct InputEnded {
@@ -97,49 +97,6 @@ SimulationNumbers ObtainNumbers(Platform& platform, Console& console,
   return numbers;
 }
 
-// The textbook packs for the runs asked: an album with nothing missing
-// needs none.
-PackMoments ExpectationFor(const SimulationNumbers& numbers, uint32_t present) {
-  const auto album = static_cast<uint32_t>(numbers.album_size);
-  return ExpectedPacks(album, static_cast<uint32_t>(numbers.pack_size),
-                       album - present);
-}
-
-std::u16string PictureTitle(const SimulationNumbers& numbers,
-                            uint32_t present) {
-  std::u16string title = GroupedInteger(numbers.album_size) +
-                         std::u16string(texts::kTitlePictures);
-  if (present > 0)
-    title += GroupedInteger(present) + std::u16string(texts::kTitlePresent);
-  return title + GroupedInteger(numbers.pack_size) +
-         std::u16string(texts::kTitlePack) + GroupedInteger(numbers.run_count) +
-         std::u16string(numbers.run_count == 1 ? texts::kTitleOneRun
-                                               : texts::kTitleRuns);
-}
-
-std::string Picture(const SimulationNumbers& numbers, uint32_t present,
-                    const PackDistribution& distribution,
-                    const PackMoments& expectation) {
-  PictureContent content;
-  content.title = PictureTitle(numbers, present);
-  content.histogram = MakeHistogram(distribution, kPictureClasses);
-  const uint64_t runs = distribution.run_count();
-  if (RunsTellShare(runs, 50))
-    content.median = PacksCoveringShare(distribution, 50);
-  if (RunsTellShare(runs, 90))
-    content.point_90 = PacksCoveringShare(distribution, 90);
-  if (RunsTellShare(runs, 99))
-    content.point_99 = PacksCoveringShare(distribution, 99);
-  content.mean = MomentsOf(distribution).mean;
-  content.expectation = expectation.mean;
-  if (static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
-    content.textbook_survival =
-        PackSurvival(static_cast<uint32_t>(numbers.album_size),
-                     static_cast<uint32_t>(numbers.pack_size),
-                     static_cast<uint32_t>(numbers.album_size) - present);
-  return SvgPicture(content);
-}
-
 // How many classes the console's histogram has: as asked, else as many as
 // leave the whole output on a terminal of at least 24 lines, counting the
 // lines of `above` that the terminal's width wraps.
@@ -163,9 +120,10 @@ void WriteTextReport(Platform& platform, Console& console,
                      const ProgramOptions& options,
                      const std::optional<int32_t>& classes,
                      const PackDistribution& distribution,
-                     const PackMoments& expectation) {
+                     const PackMoments& expectation,
+                     const ReportModel& report) {
   std::vector<std::u16string> statistics =
-      RunStatisticsLines(distribution, expectation);
+      RunStatisticsLines(distribution, expectation, report);
   WriteLines(console, statistics);
   statistics.emplace_back(texts::kHistogramHeading);
   if (options.without_histogram) return;
@@ -208,6 +166,83 @@ void WriteCsvFile(Platform& platform, OutputFile& file,
   file.Write(platform.EncodeText(code_page, pending));
 }
 
+// The picture of the plain album as without options, else of the model.
+std::string PictureOf(const SimulationNumbers& numbers, uint32_t present,
+                      const PackDistribution& distribution,
+                      const PackMoments& expectation,
+                      const std::optional<ModelExpectation>& model_expectation,
+                      bool plain) {
+  if (plain) return Picture(numbers, present, distribution, expectation);
+  return ModelPicture(numbers, present, distribution, model_expectation);
+}
+
+// The collection model and its costs as the options give them, checked
+// against each other before the numbers are asked for.
+struct ModelOptions {
+  DistributionModel runs;
+  std::optional<int64_t> pack_cents, picture_cents;
+  std::optional<uint32_t> order_rest;
+  std::optional<uint32_t> packs;
+
+  bool plain() const {
+    return !runs.without_doubles && runs.collectors == 1 && !order_rest;
+  }
+};
+
+std::optional<int64_t> CheckedCents(std::u16string_view name,
+                                    const std::optional<std::u16string>& text) {
+  if (!text) return std::nullopt;
+  std::u16string problem;
+  const std::optional<int64_t> cents = CentsOf(name, *text, problem);
+  if (!cents) throw UsageError{std::move(problem), false};
+  return cents;
+}
+
+ModelOptions CheckedModelOptions(const ProgramOptions& options) {
+  ModelOptions model;
+  model.runs.without_doubles = options.without_doubles;
+  if (options.collectors)
+    model.runs.collectors = static_cast<uint32_t>(
+        CheckedNumber(CollectorsRule(), *options.collectors));
+  if (options.order_rest) {
+    model.order_rest = static_cast<uint32_t>(
+        CheckedNumber(OrderRestRule(), *options.order_rest));
+    model.runs.order_rest = *model.order_rest;
+  }
+  if (options.packs)
+    model.packs =
+        static_cast<uint32_t>(CheckedNumber(PacksRule(), *options.packs));
+  if (options.start_seed) {
+    std::u16string problem;
+    model.runs.start_seed = StartSeedOf(*options.start_seed, problem);
+    if (!model.runs.start_seed) throw UsageError{std::move(problem), false};
+  }
+  model.pack_cents = CheckedCents(u"--preis", options.pack_price);
+  model.picture_cents = CheckedCents(u"--einzelpreis", options.picture_price);
+  if (model.picture_cents && (!model.order_rest || !model.pack_cents))
+    throw UsageError{std::u16string(texts::kPicturePriceWithoutOrder)};
+  if ((model.pack_cents || model.packs) &&
+      (options.csv == kStandardOutputName ||
+       options.svg == kStandardOutputName))
+    throw UsageError{std::u16string(texts::kReportOptionsWithoutReport)};
+  return model;
+}
+
+// The textbook values of the model asked: those of the plain album as
+// without options, else of the model where one is known.
+std::optional<ModelExpectation> ModelExpectationFor(
+    const SimulationNumbers& numbers, uint32_t present,
+    const ModelOptions& model) {
+  ExpectationModel expected;
+  expected.album_size = static_cast<uint32_t>(numbers.album_size);
+  expected.pack_size = static_cast<uint32_t>(numbers.pack_size);
+  expected.present = present;
+  expected.collectors = model.runs.collectors;
+  expected.without_doubles = model.runs.without_doubles;
+  expected.order_rest = model.runs.order_rest;
+  return ExpectedPacksOfModel(expected);
+}
+
 void RunDistribution(Platform& platform, Console& console,
                      const ProgramOptions& options) {
   // Whatever can be checked before the numbers are asked for.
@@ -215,11 +250,17 @@ void RunDistribution(Platform& platform, Console& console,
   if (options.classes) classes = CheckedNumber(ClassesRule(), *options.classes);
   if (options.present)
     CheckedNumber(PresentRule(kLargestAlbum), *options.present);
+  const ModelOptions model = CheckedModelOptions(options);
   const SimulationNumbers numbers = ObtainNumbers(platform, console, options);
   const uint32_t present =
       options.present ? static_cast<uint32_t>(CheckedNumber(
                             PresentRule(numbers.album_size), *options.present))
                       : 0;
+  if (model.runs.without_doubles && numbers.pack_size > numbers.album_size)
+    throw UsageError{std::u16string(texts::kPackLargerThanAlbum) +
+                     GroupedInteger(numbers.pack_size) + u" > ALBUM " +
+                     GroupedInteger(numbers.album_size) +
+                     std::u16string(texts::kPackLargerThanAlbumEnd)};
   const bool csv_out = options.csv == kStandardOutputName;
   const bool svg_out = options.svg == kStandardOutputName;
   std::unique_ptr<OutputFile> csv_file, svg_file;
@@ -227,9 +268,20 @@ void RunDistribution(Platform& platform, Console& console,
     csv_file = std::make_unique<OutputFile>(platform, *options.csv);
   if (options.svg && !svg_out)
     svg_file = std::make_unique<OutputFile>(platform, *options.svg);
+  uint64_t pictures_ordered = 0;
   const PackDistribution distribution =
-      MakeDistributionRuns(platform, numbers, present);
-  const PackMoments expectation = ExpectationFor(numbers, present);
+      model.plain() && !model.runs.start_seed
+          ? MakeDistributionRuns(platform, numbers, present)
+          : MakeDistributionRuns(platform, numbers, present, model.runs,
+                                 &pictures_ordered);
+  PackMoments expectation;
+  std::optional<ModelExpectation> model_expectation;
+  if (model.plain()) {
+    expectation = ExpectationFor(numbers, present);
+  } else {
+    model_expectation = ModelExpectationFor(numbers, present, model);
+    if (model_expectation) expectation = model_expectation->moments;
+  }
   if (csv_out) {
     const std::u16string line_end(platform.TextFileLineEnd());
     CsvTableLines(distribution, [&](std::u16string_view line) {
@@ -239,15 +291,44 @@ void RunDistribution(Platform& platform, Console& console,
     });
   } else if (svg_out) {
     WritePictureToStandardOutput(
-        platform, Picture(numbers, present, distribution, expectation));
+        platform, PictureOf(numbers, present, distribution, expectation,
+                            model_expectation, model.plain()));
   } else {
+    if (model.runs.start_seed.value_or(0) != 0)
+      WriteLines(console, {std::u16string(texts::kStartSeed) +
+                           DecimalText(*model.runs.start_seed)});
     WriteReport(console, distribution.Statistics(), numbers.run_count);
+    ReportModel report;
+    report.expectation_known = model.plain() || model_expectation.has_value();
+    report.expectation_approximate =
+        model_expectation && model_expectation->approximate;
+    report.pack_cents = model.pack_cents;
+    report.picture_cents = model.picture_cents;
+    report.order_rest = model.order_rest;
+    if (distribution.run_count() > 0)
+      report.mean_ordered = static_cast<double>(pictures_ordered) /
+                            static_cast<double>(distribution.run_count());
+    report.collectors = model.runs.collectors;
+    report.without_doubles = model.runs.without_doubles;
+    report.packs = model.packs;
+    if (model.packs && model_expectation &&
+        !model_expectation->survival.empty())
+      report.textbook_done =
+          ChanceDoneBy(model_expectation->survival, *model.packs);
+    else if (model.packs && model.plain() &&
+             static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
+      report.textbook_done = ChanceDoneBy(
+          PackSurvival(static_cast<uint32_t>(numbers.album_size),
+                       static_cast<uint32_t>(numbers.pack_size),
+                       static_cast<uint32_t>(numbers.album_size) - present),
+          *model.packs);
     WriteTextReport(platform, console, options, classes, distribution,
-                    expectation);
+                    expectation, report);
   }
   if (csv_file) WriteCsvFile(platform, *csv_file, distribution);
   if (svg_file)
-    svg_file->Write(Picture(numbers, present, distribution, expectation));
+    svg_file->Write(PictureOf(numbers, present, distribution, expectation,
+                              model_expectation, model.plain()));
 }
 
 void WriteHelp(Console& console) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,37 @@ inline constexpr uint32_t kShownShares[] = {75, 90, 95, 99};
 // simply the largest run.
 bool RunsTellShare(uint64_t runs, uint32_t percent);
 
+// What the options of the collection model add to the lines.
+struct ReportModel {
+  // The textbook line: left out where no value is known, the mean alone
+  // after "etwa" where it is approximate.
+  bool expectation_known = true;
+  bool expectation_approximate = false;
+  // Prices in cents: every pack line shows its cost, and a line the mean
+  // cost. The pack lines count the order at its largest, order_rest
+  // pictures, so that they stay bounds as their packs are.
+  std::optional<int64_t> pack_cents;
+  std::optional<int64_t> picture_cents;
+  // With --nachkauf: the pictures ordered per run on average.
+  std::optional<uint32_t> order_rest;
+  double mean_ordered = 0;
+  uint32_t collectors = 1;
+  // Packs without doubles: the textbook values are of such packs, whose
+  // draws are not independent.
+  bool without_doubles = false;
+  // With --packungen: the runs done by then, and the textbook's chance
+  // where one is computed.
+  std::optional<uint32_t> packs;
+  std::optional<double> textbook_done;
+};
+
 // The lines, without line ends. Requires at least one run.
 std::vector<std::u16string> RunStatisticsLines(
-    const PackDistribution& distribution, const PackMoments& expectation);
+    const PackDistribution& distribution, const PackMoments& expectation,
+    const ReportModel& model = {});
+
+// "1004,40 €": `cents` with its whole euros grouped as the other numbers.
+std::u16string EuroText(int64_t cents);
 
 void WriteLines(Console& console, const std::vector<std::u16string>& lines);
 

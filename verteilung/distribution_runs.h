@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/platform.h"
 #include "simulator/engine/tally/pack_distribution.h"
@@ -18,5 +19,22 @@ namespace sammelbilder {
 PackDistribution MakeDistributionRuns(Platform& platform,
                                       const SimulationNumbers& numbers,
                                       uint32_t present);
+
+// The collection beyond the plain album and the stream's start, as the
+// options give them.
+struct DistributionModel {
+  bool without_doubles = false;
+  uint32_t collectors = 1;
+  uint32_t order_rest = 0;
+  std::optional<uint32_t> start_seed;
+};
+
+// The same for a model; adds the pictures ordered at the end of the runs
+// to `*pictures_ordered`.
+PackDistribution MakeDistributionRuns(Platform& platform,
+                                      const SimulationNumbers& numbers,
+                                      uint32_t present,
+                                      const DistributionModel& model,
+                                      uint64_t* pictures_ordered);
 
 }  // namespace sammelbilder

@@ -29,5 +29,21 @@ NumberRule RunsRule();
 NumberRule PresentRule(int32_t album_size);
 // About how many classes the histogram has.
 NumberRule ClassesRule();
+// The options of the collection model, named by the option.
+NumberRule OrderRestRule();
+NumberRule CollectorsRule();
+NumberRule PacksRule();
+
+// The generator's state before the first draw, 0 to 4294967295, decimal
+// or hexadecimal as the main program's numbers; nothing and `problem` as
+// for a rule when the text is none.
+std::optional<uint32_t> StartSeedOf(std::u16string_view text,
+                                    std::u16string& problem);
+
+// A price in cents: above 0, decimal comma or point, at most two
+// decimals, at most 21.474.836,47; `name` is the option's.
+std::optional<int64_t> CentsOf(std::u16string_view name,
+                               std::u16string_view text,
+                               std::u16string& problem);
 
 }  // namespace sammelbilder

@@ -89,6 +89,21 @@ ProgramOptions ParseProgramOptions(
       options.present = ValueOf(option, reader);
     } else if (option.name == u"--klassen") {
       options.classes = ValueOf(option, reader);
+    } else if (option.name == u"--ohne-doppelte") {
+      RefuseValue(option);
+      options.without_doubles = true;
+    } else if (option.name == u"--preis") {
+      options.pack_price = ValueOf(option, reader);
+    } else if (option.name == u"--nachkauf") {
+      options.order_rest = ValueOf(option, reader);
+    } else if (option.name == u"--einzelpreis") {
+      options.picture_price = ValueOf(option, reader);
+    } else if (option.name == u"--sammler") {
+      options.collectors = ValueOf(option, reader);
+    } else if (option.name == u"--packungen") {
+      options.packs = ValueOf(option, reader);
+    } else if (option.name == u"--startwert") {
+      options.start_seed = ValueOf(option, reader);
     } else if (option.name == u"--ohne-histogramm") {
       RefuseValue(option);
       options.without_histogram = true;

@@ -1,6 +1,8 @@
 // The command line of sammelbilder-verteilung:
 //   [--vorhanden K] [--klassen N] [--ohne-histogramm] [--csv[=DATEI]]
-//   [--svg DATEI|-] ALBUM PACKUNG LÄUFE, and --help (-h), --version.
+//   [--svg DATEI|-] [--ohne-doppelte] [--preis BETRAG] [--nachkauf N]
+//   [--einzelpreis BETRAG] [--sammler K] [--packungen P] [--startwert S]
+//   ALBUM PACKUNG LÄUFE, and --help (-h), --version.
 // An option's value follows it as the next argument or after "=" (only
 // "=" for --csv, whose value is optional); an argument that starts with
 // "--" is an option (a lone "--" ends them); every other one is a number,
@@ -28,6 +30,14 @@ struct ProgramOptions {
   // The texts as given, checked when the numbers are known.
   std::optional<std::u16string> present;
   std::optional<std::u16string> classes;
+  // The collection model and its costs, texts as given as well.
+  bool without_doubles = false;
+  std::optional<std::u16string> pack_price;
+  std::optional<std::u16string> order_rest;
+  std::optional<std::u16string> picture_price;
+  std::optional<std::u16string> collectors;
+  std::optional<std::u16string> packs;
+  std::optional<std::u16string> start_seed;
   std::vector<std::u16string> numbers;  // none (asked for) or three
 };
 

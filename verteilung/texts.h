@@ -25,6 +25,17 @@ inline constexpr std::u16string_view kHelp[] = {
     u"                     gezählt werden die Packungen für die übrigen.",
     u"  --klassen N        etwa N Klassen im Histogramm (1 bis 1000).",
     u"  --ohne-histogramm  kein Histogramm nach dem Bericht.",
+    u"  --ohne-doppelte    keine Packung enthält ein Bild zweimal.",
+    u"  --preis BETRAG     Preis einer Packung (z. B. 0,90): Kosten zu jeder",
+    u"                     Zahl von Packungen und im Mittel.",
+    u"  --nachkauf N       die letzten N fehlenden Bilder werden bestellt.",
+    u"  --einzelpreis BETRAG  Preis eines bestellten Bildes (mit --nachkauf",
+    u"                     und --preis).",
+    u"  --sammler K        K Sammler teilen jede Packung und tauschen: jedes",
+    u"                     Bild wird K-mal gebraucht (1 bis 1000).",
+    u"  --packungen P      wie viele Läufe mit P Packungen voll wurden.",
+    u"  --startwert S      Zustand des Zufallsgenerators vor dem ersten Zug",
+    u"                     (0 bis 4294967295, 0 wie sammelbilder).",
     u"  --csv[=DATEI]      eine Tabelle Packungen;Läufe;Anteil;kumuliert für",
     u"                     Tabellenkalkulationen: in DATEI, ohne DATEI statt",
     u"                     des Berichts auf die Standardausgabe.",
@@ -62,6 +73,21 @@ inline constexpr std::u16string_view kMustBeFrom =
 inline constexpr std::u16string_view kMustBeTo = u" bis ";
 inline constexpr std::u16string_view kMustBeNot = u" sein, nicht „";
 inline constexpr std::u16string_view kQuoteEnd = u"“";
+// "--preis muss ein Betrag über 0 mit höchstens zwei Nachkommastellen
+// sein, nicht „0“".
+inline constexpr std::u16string_view kMustBeAmount =
+    u" muss ein Betrag über 0 bis 21474836,47 mit höchstens zwei "
+    u"Nachkommastellen sein, nicht „";
+// Options that do not go together, or not with these numbers.
+inline constexpr std::u16string_view kPackLargerThanAlbum =
+    u"--ohne-doppelte: eine Packung ohne doppelte Bilder kann nicht mehr "
+    u"Bilder haben als das Album (PACKUNG ";
+inline constexpr std::u16string_view kPackLargerThanAlbumEnd = u")";
+inline constexpr std::u16string_view kPicturePriceWithoutOrder =
+    u"--einzelpreis gilt nur mit --nachkauf und --preis";
+inline constexpr std::u16string_view kReportOptionsWithoutReport =
+    u"--preis und --packungen zeigt nur der Bericht, nicht --csv oder --svg "
+    u"auf der Standardausgabe";
 
 // The prompts on standard error, and the end of input before a number.
 inline constexpr std::u16string_view kPromptAlbum = u"Bilder pro Album: ";
@@ -91,6 +117,8 @@ inline constexpr std::u16string_view kShareTooFew =
     u" % der Läufe: (zu wenige Läufe)";
 inline constexpr std::u16string_view kExpectation =
     u"Erwartungswert bei unabhängigen Ziehungen: ";
+inline constexpr std::u16string_view kExpectationWithoutDoubles =
+    u"Erwartungswert bei Packungen ohne Doppelte: ";
 inline constexpr std::u16string_view kExpectationSpread =
     u" (Standardabweichung ";
 inline constexpr std::u16string_view kHistogramHeading =
@@ -98,6 +126,25 @@ inline constexpr std::u16string_view kHistogramHeading =
 inline constexpr std::u16string_view kUpTo = u"bis ";
 inline constexpr std::u16string_view kFrom = u"ab ";
 inline constexpr std::u16string_view kBelowOnePerMille = u"<0,1 %";
+
+// The lines of the collection model.
+inline constexpr std::u16string_view kStartSeed =
+    u"Startwert des Zufallsgenerators: ";
+inline constexpr std::u16string_view kCostSeparator = u", ";
+inline constexpr std::u16string_view kEuro = u" €";
+inline constexpr std::u16string_view kMeanCost = u"Kosten im Mittel: ";
+inline constexpr std::u16string_view kMeanOrdered = u"Nachbestellt im Mittel: ";
+inline constexpr std::u16string_view kPictures = u" Bilder";
+inline constexpr std::u16string_view kPacksPerCollector =
+    u"Packungen je Sammler im Mittel: ";
+inline constexpr std::u16string_view kFullWith = u"Mit ";
+inline constexpr std::u16string_view kFullWithEnd = u" voll: ";
+inline constexpr std::u16string_view kShareOfAllRuns = u" % der Läufe";
+inline constexpr std::u16string_view kTextbookShare =
+    u" (bei unabhängigen Ziehungen ";
+inline constexpr std::u16string_view kTextbookShareWithoutDoubles =
+    u" (bei Packungen ohne Doppelte ";
+inline constexpr std::u16string_view kAbout = u"etwa ";
 
 inline constexpr std::u16string_view kCsvHeader =
     u"Packungen;Läufe;Anteil;kumuliert";

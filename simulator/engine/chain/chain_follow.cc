@@ -148,4 +148,21 @@ template BasicChainStretch<CountedRuns> FollowChain(
     CollectionEngine&, std::span<const BasicChainSegment<CountedRuns>>,
     std::span<const BasicSegmentEntry<CountedRuns>>, ChainPosition, uint64_t);
 
+template BasicSegmentEntry<ModelRuns<PackStatistics>> WalkIntoSegment(
+    CollectionEngine&, const BasicChainSegment<ModelRuns<PackStatistics>>&,
+    ChainPosition);
+template BasicChainStretch<ModelRuns<PackStatistics>> FollowChain(
+    CollectionEngine&,
+    std::span<const BasicChainSegment<ModelRuns<PackStatistics>>>,
+    std::span<const BasicSegmentEntry<ModelRuns<PackStatistics>>>,
+    ChainPosition, uint64_t);
+template BasicSegmentEntry<ModelRuns<CountedRuns>> WalkIntoSegment(
+    CollectionEngine&, const BasicChainSegment<ModelRuns<CountedRuns>>&,
+    ChainPosition);
+template BasicChainStretch<ModelRuns<CountedRuns>> FollowChain(
+    CollectionEngine&,
+    std::span<const BasicChainSegment<ModelRuns<CountedRuns>>>,
+    std::span<const BasicSegmentEntry<ModelRuns<CountedRuns>>>, ChainPosition,
+    uint64_t);
+
 }  // namespace sammelbilder

@@ -29,4 +29,15 @@ template CountedRuns FollowLaps(CollectionEngine&,
                                 std::span<const BasicSegmentEntry<CountedRuns>>,
                                 uint64_t, ChainPosition&, uint64_t);
 
+template ModelRuns<PackStatistics> FollowLaps(
+    CollectionEngine&,
+    std::span<const BasicChainSegment<ModelRuns<PackStatistics>>>,
+    std::span<const BasicSegmentEntry<ModelRuns<PackStatistics>>>, uint64_t,
+    ChainPosition&, uint64_t);
+template ModelRuns<CountedRuns> FollowLaps(
+    CollectionEngine&,
+    std::span<const BasicChainSegment<ModelRuns<CountedRuns>>>,
+    std::span<const BasicSegmentEntry<ModelRuns<CountedRuns>>>, uint64_t,
+    ChainPosition&, uint64_t);
+
 }  // namespace sammelbilder

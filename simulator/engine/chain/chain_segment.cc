@@ -45,4 +45,13 @@ template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,
 template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,
                           BasicChainSegment<CountedRuns>&);
 
+template ModelRuns<PackStatistics> WalkFrom(CollectionEngine&, ChainPosition&,
+                                            uint64_t, uint64_t);
+template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,
+                          BasicChainSegment<ModelRuns<PackStatistics>>&);
+template ModelRuns<CountedRuns> WalkFrom(CollectionEngine&, ChainPosition&,
+                                         uint64_t, uint64_t);
+template void WalkSegment(CollectionEngine&, uint32_t, uint64_t, uint64_t,
+                          BasicChainSegment<ModelRuns<CountedRuns>>&);
+
 }  // namespace sammelbilder

@@ -182,4 +182,13 @@ template CountedRuns WalkRunChain(const EngineMaker&, uint64_t, RandomSource&,
                                   unsigned, std::atomic<uint64_t>*,
                                   const ChainTuning&);
 
+template ModelRuns<PackStatistics> WalkRunChain(const EngineMaker&, uint64_t,
+                                                RandomSource&, unsigned,
+                                                std::atomic<uint64_t>*,
+                                                const ChainTuning&);
+template ModelRuns<CountedRuns> WalkRunChain(const EngineMaker&, uint64_t,
+                                             RandomSource&, unsigned,
+                                             std::atomic<uint64_t>*,
+                                             const ChainTuning&);
+
 }  // namespace sammelbilder

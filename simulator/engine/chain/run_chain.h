@@ -16,6 +16,7 @@
 
 #include "simulator/engine/chain/engine_pool.h"
 #include "simulator/engine/tally/counted_runs.h"
+#include "simulator/engine/tally/model_runs.h"
 #include "simulator/engine/tally/pack_statistics.h"
 #include "simulator/random.h"
 
@@ -41,6 +42,9 @@ template <typename Runs>
 constexpr ChainTuning kProgramTuning{};
 template <>
 inline constexpr ChainTuning kProgramTuning<CountedRuns>{.sparse_marks = 16};
+template <>
+inline constexpr ChainTuning kProgramTuning<ModelRuns<CountedRuns>>{
+    .sparse_marks = 16};
 
 // Makes `run_count` runs from where `random` stands, exactly as one
 // sequential walk would, on up to `thread_count` threads, each thread with

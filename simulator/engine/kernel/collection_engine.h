@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "simulator/engine/tally/pack_statistics.h"
 #include "simulator/engine/tally/run_tally.h"
@@ -45,6 +46,16 @@ class CollectionEngine {
     }
   }
 
+  // The runs of a collection model other than the plain one, for the
+  // engines that make them (model/model_walk_engine.h); other engines make
+  // only plain runs and refuse.
+  virtual void MakeModelRuns(ModelRunsTally&) {
+    throw std::logic_error("this engine makes plain runs only");
+  }
+  virtual void MakeCountedModelRuns(CountedModelRunsTally&) {
+    throw std::logic_error("this engine makes plain runs only");
+  }
+
   // Walks the draws of one run that starts at the state `seed`, looking only
   // at the pictures of `range`, and returns the number of draws up to and
   // including the one that drew the last of them. The run's completing draw
@@ -80,6 +91,12 @@ inline void MakeRunsOn(CollectionEngine& engine, RunTally& tally) {
 }
 inline void MakeRunsOn(CollectionEngine& engine, CountedRunsTally& tally) {
   engine.MakeCountedRuns(tally);
+}
+inline void MakeRunsOn(CollectionEngine& engine, ModelRunsTally& tally) {
+  engine.MakeModelRuns(tally);
+}
+inline void MakeRunsOn(CollectionEngine& engine, CountedModelRunsTally& tally) {
+  engine.MakeCountedModelRuns(tally);
 }
 
 }  // namespace sammelbilder

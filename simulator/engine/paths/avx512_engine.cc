@@ -1,7 +1,8 @@
-// The vector engine for processors with AVX-512 (foundation and byte/word
-// instructions): sixteen lanes, so 64 draws per step, and lane masks in
-// mask registers. The engine itself is vector_engine.h; here are its words
-// in AVX-512 instructions and the policies measured for them.
+// The vector engine for processors with AVX-512 (foundation, byte/word,
+// vector length and doubleword/quadword instructions): sixteen lanes, so 64
+// draws per step, and lane masks in mask registers. The engine itself is
+// vector_engine.h; here are its words in AVX-512 instructions and the policies
+// measured for them.
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeAvx512Engine
 #define SAMMELBILDER_VECTOR_PICTURES FillAvx512Pictures
@@ -19,18 +20,33 @@ struct Avx512 {
   using Mask = __mmask16;
   static constexpr uint32_t kLanes = 16;
 
+  // Measured on AMD EPYC (AVX-512 with full-width units), one core
+  // (taskset), user + system time, medians of alternating runs beside the
+  // other settings.
+  //
   // Up to 64 missing pictures (in albums of 65536 or more) are looked up
   // in the tables, two registers of 32 slots each, where a hit in a group
-  // of 64 draws stays rare. As tuned on Intel Xeon (no figure kept); not
-  // measured again, there is no AVX-512 on the machine of the latest work.
+  // of 64 draws stays rare: engine_program 1000000 5 20, 5000000 1 4 and
+  // 300000 5 60 (5 runs each) 2 to 3 % slower with up to 32, 4 to 7 % with
+  // up to 16 or 12.
   static constexpr uint32_t kMostFewMissing = 64;
-  // The tables serve down to the last missing picture: the search by the
-  // states' windows (see the AVX2 path) was not measured with AVX-512.
-  static constexpr uint32_t kMostPicturesByState = 0;
-  // Byte marks are gathered and tested too, once most are set, and bits are
-  // marked straight from the registers while too few draws are left to
-  // complete the album: as tuned on Intel Xeon (no figure kept).
-  static constexpr bool kGathersByteMarks = true;
+  // The last missing pictures, up to this many, are found by the high
+  // halves of their states as on AVX2 (32 halves to a register, so a
+  // subtract and a minimum a picture per 32 draws) rather than in the
+  // tables: sammelbilder 640 5 1000000 (9 runs each) 0.96 s with the last 4
+  // or 6, 0.97 with 3, 1.01 with none, 1.02 with 8 and 1.03 with all 12;
+  // in albums of 100000 and 1000000 the same within 1 % from 0 to 16.
+  static constexpr uint32_t kMostPicturesByState = 6;
+  // Byte marks are not gathered: the blind stores, swept or not, are faster
+  // to the last few missing pictures. Gathered once most are set,
+  // sammelbilder 640 5 1000000 took 7 % longer (7 runs each),
+  // engine_program 8000 5 20000 17 %, 100000 5 2000 25 % and 200000 5 100
+  // 14 % (5 runs each).
+  static constexpr bool kGathersByteMarks = false;
+  // Bits are marked straight from the registers while too few draws are
+  // left to complete the album, rather than from a stored block:
+  // engine_program 1000000 5 20, 5000000 1 4 and 300000 5 60 1 to 3 %
+  // faster so (5 runs each).
   static constexpr bool kMarksBitsFromRegisters = true;
 
   static Vector Splat(uint32_t value) {
@@ -86,7 +102,7 @@ struct Avx512 {
   static bool None(Mask lanes) { return lanes == 0; }
   static uint32_t Bits(Mask lanes) { return lanes; }
   // The sign of each lane, as a compare: a move of the signs to a mask
-  // would need AVX-512 DQ.
+  // (AVX-512 DQ) took the same time (engine_program 2 1 400000000, 7 runs).
   static uint32_t TopBits(Vector values) {
     return _mm512_cmplt_epi32_mask(values, _mm512_setzero_si512());
   }
@@ -121,6 +137,33 @@ struct Avx512 {
     return _mm512_cmple_epu32_mask(_mm512_sub_epi32(states, window.low),
                                    window.span);
   }
+  // The high halves of the states, as on AVX2, in 32 lanes of 16 bits,
+  // and their compares into 32-bit mask registers; the even and odd lanes'
+  // bits of such a mask are parted by a bit extract.
+  static Vector HighHalves(Vector a, Vector b) {
+    return _mm512_mask_blend_epi16(0xAAAAAAAA, _mm512_srli_epi32(a, 16), b);
+  }
+  static Vector SplatHalf(uint32_t value) {
+    return _mm512_set1_epi16(static_cast<short>(value));
+  }
+  static Vector HalvesAbove(Vector halves, Vector low) {
+    return _mm512_sub_epi16(halves, low);
+  }
+  static Vector LeastHalves(Vector a, Vector b) {
+    return _mm512_min_epu16(a, b);
+  }
+  using HalfMask = __mmask32;
+  static HalfMask HalvesAtMost(Vector halves, Vector limit) {
+    return _mm512_cmple_epu16_mask(halves, limit);
+  }
+  static bool AnyHalf(HalfMask halves) { return halves != 0; }
+  static uint32_t EvenHalfBits(HalfMask halves) {
+    return _pext_u32(halves, 0x55555555);
+  }
+  static uint32_t OddHalfBits(HalfMask halves) {
+    return _pext_u32(halves, 0xAAAAAAAA);
+  }
+
   // A full store of the packed vector: faster than a masked one, and the
   // buffer has room for the lanes beyond the packed ones.
   static void CompressStore(uint32_t* to, Vector values, uint32_t lanes) {
@@ -142,7 +185,9 @@ struct Avx512 {
         _mm512_permutex2var_epi32(table.low, pictures, table.high), pictures);
   }
 
-  // Two lanes at a time through a general register, a quarter at a time.
+  // Two lanes at a time through a general register, a quarter at a time:
+  // storing the vector and reading the lanes back made sammelbilder 640 5
+  // 1000000 4 % slower (7 runs each), as the loads wait for the store.
   template <typename Visit>
   static void ForEachLane(Vector values, Visit& visit) {
     const __m128i quarters[4] = {_mm512_extracti32x4_epi32(values, 0),

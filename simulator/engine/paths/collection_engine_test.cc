@@ -106,7 +106,7 @@ TEST_P(CollectionEngineTest, MatchesReferenceOnRandomInputs) {
   }
 }
 
-TEST_P(CollectionEngineTest, MatchesReferenceOnLongRuns) {
+TEST_P(CollectionEngineTest, MatchesReferenceOnMultiPackRuns) {
   const EngineCase cases[] = {
       {0, 1, 1000000, 3},    {7, 3, 1000000, 4},  {0, 1, 1, 5000},
       {99, 2, 1, 3000},      {12345, 2500, 1, 2}, {0xFFFFFFFF, 20000, 64, 2},

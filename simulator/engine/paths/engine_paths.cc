@@ -34,6 +34,8 @@ bool ProcessorHasFeature(std::string_view name) {
   if (name == "lzcnt") return ProcessorHasLeadingZeroCount();
   if (name == "avx512f") return __builtin_cpu_supports("avx512f");
   if (name == "avx512bw") return __builtin_cpu_supports("avx512bw");
+  if (name == "avx512vl") return __builtin_cpu_supports("avx512vl");
+  if (name == "avx512dq") return __builtin_cpu_supports("avx512dq");
   return false;
 }
 #else
@@ -41,7 +43,17 @@ constexpr bool kHasX86Vectors = false;
 bool ProcessorHasFeature(std::string_view) { return false; }
 #endif
 
+// A WebAssembly build with SIMD128 runs only where the browser has it, so
+// its record needs no feature of its own.
+#if defined(__wasm_simd128__)
+constexpr bool kHasWasmVectors = true;
+#else
+constexpr bool kHasWasmVectors = false;
+#endif
+
 constexpr EnginePathRecord kPaths[] = {
+    {EnginePath::kWasmSimd128, "simd128", "", kHasWasmVectors,
+     MakeWasmSimd128Engine, FillWasmSimd128Pictures},
     {EnginePath::kAvx512, "avx512", SAMMELBILDER_AVX512_FEATURES,
      kHasX86Vectors, MakeAvx512Engine, FillAvx512Pictures},
     {EnginePath::kAvx2, "avx2", SAMMELBILDER_AVX2_FEATURES, kHasX86Vectors,

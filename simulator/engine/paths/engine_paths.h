@@ -1,8 +1,8 @@
 // The ways the collection engine can be built, one record per path, widest
 // first. The program takes the widest path the processor can run, unless
 // the environment variable SAMMELBILDER_ENGINE names another one it can run
-// (`portable`, `avx2`, `avx512`); every path gives the same results, so the
-// choice changes the speed alone. Tests build each path explicitly.
+// (`portable`, `avx2`, `avx512`, `simd128`); every path gives the same results,
+// so the choice changes the speed alone. Tests build each path explicitly.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,10 @@
 namespace sammelbilder {
 
 enum class EnginePath {
-  kPortable,  // plain C++, one draw at a time
-  kAvx2,      // eight draws per instruction
-  kAvx512,    // sixteen draws per instruction
+  kPortable,     // plain C++, one draw at a time
+  kAvx2,         // eight draws per instruction
+  kAvx512,       // sixteen draws per instruction
+  kWasmSimd128,  // WebAssembly's SIMD128: four draws per instruction
 };
 
 struct EnginePathRecord {

@@ -13,10 +13,11 @@ namespace {
 
 TEST(EnginePathsTest, WidestFirstAndPortableAlwaysThere) {
   const auto paths = EnginePaths();
-  ASSERT_EQ(paths.size(), 3u);
-  EXPECT_EQ(paths[0].name, "avx512");
-  EXPECT_EQ(paths[1].name, "avx2");
-  EXPECT_EQ(paths[2].name, "portable");
+  ASSERT_EQ(paths.size(), 4u);
+  EXPECT_EQ(paths[0].name, "simd128");  // only in a WebAssembly build
+  EXPECT_EQ(paths[1].name, "avx512");
+  EXPECT_EQ(paths[2].name, "avx2");
+  EXPECT_EQ(paths[3].name, "portable");
   EXPECT_TRUE(PathAvailable(EnginePath::kPortable));
   for (const EnginePathRecord& record : paths)
     if (record.available()) {
@@ -38,6 +39,9 @@ TEST(EnginePathsTest, NamedPathWhenAvailableElseTheWidest) {
       {"avx2", PathAvailable(EnginePath::kAvx2) ? EnginePath::kAvx2 : widest},
       {"avx512",
        PathAvailable(EnginePath::kAvx512) ? EnginePath::kAvx512 : widest},
+      {"simd128", PathAvailable(EnginePath::kWasmSimd128)
+                      ? EnginePath::kWasmSimd128
+                      : widest},
       {"", widest},
       {"AVX2", widest},
       {"sse", widest},

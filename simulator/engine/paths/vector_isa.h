@@ -104,7 +104,10 @@
   }                                                                       \
   }
 
-#ifndef SAMMELBILDER_HAS_X86_VECTORS
+// The path's file says which family its vectors belong to: x86 unless it
+// defines SAMMELBILDER_WASM_PATH before including this header.
+#if defined(SAMMELBILDER_WASM_PATH) ? !defined(SAMMELBILDER_HAS_WASM_VECTORS) \
+                                    : !defined(SAMMELBILDER_HAS_X86_VECTORS)
 namespace sammelbilder {
 std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(uint32_t, uint32_t,
                                                              MarkLayout) {

@@ -3,7 +3,7 @@
 // (run_plan_test.cc) shows what runs where; how one engine walks a run is
 // in walk_policy.h. Albums of no picture or one
 // never get here: their runs need no draws (simulate_runs.cc). The figures
-// were measured on the machines the README names; every way gives the
+// were measured on the machines docs/performance.md names; every way gives the
 // statistics of one sequential walk, they differ in speed only.
 #pragma once
 

@@ -6,6 +6,8 @@
 
 #include "simulator/engine/chain/run_chain.h"
 #include "simulator/engine/kernel/missing_pictures_engine.h"
+#include "simulator/engine/model/collection_model.h"
+#include "simulator/engine/model/model_walk_engine.h"
 #include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/strategy/picture_range_runs.h"
 #include "simulator/engine/strategy/run_plan.h"
@@ -120,13 +122,55 @@ Tally MakeDrawnRuns(const RunRequest& request, RandomSource& random) {
                                  request.runs_done);
 }
 
+// Fewer runs than this of a model are walked on one thread: the chain's
+// rounds would cost more than they save.
+constexpr uint64_t kFewestModelRunsForChain = 64;
+
+CollectionModel ModelOf(const RunRequest& request) {
+  return {request.album_size, request.pack_size,       request.present,
+          request.collectors, request.without_doubles, request.order_rest};
+}
+
+// The runs of a model beyond the plain album, by its one walk, on every
+// thread through the chain of runs, whose steps are the model's. Runs that
+// start with at most order_rest pictures missing take no pack and no draw,
+// and the empty album's one empty pack, as for plain runs.
+template <typename Tally>
+Tally MakeModelRuns(const RunRequest& request, const CollectionModel& model,
+                    RandomSource& random) {
+  const uint64_t missing = model.missing_at_start();
+  ModelRuns<Tally> runs;
+  if (model.album_size == 0 || missing <= model.order_rest) {
+    runs.results =
+        SameRuns<Tally>(request.run_count, model.album_size == 0 ? 1 : 0);
+    runs.pictures_ordered = missing * request.run_count;
+    if (request.runs_done != nullptr) *request.runs_done += request.run_count;
+  } else if (request.thread_count > 1 &&
+             request.run_count >= kFewestModelRunsForChain) {
+    runs = WalkRunChain<ModelRuns<Tally>>(
+        [&model] { return std::make_unique<ModelWalkEngine>(model); },
+        request.run_count, random, request.thread_count, request.runs_done);
+  } else {
+    ModelWalkEngine engine(model);
+    runs = MakeRunsInPieces<ModelRuns<Tally>>(engine, random, request.run_count,
+                                              request.runs_done);
+  }
+  runs.Settle();
+  if (request.pictures_ordered != nullptr)
+    *request.pictures_ordered += runs.pictures_ordered;
+  return runs.results;
+}
+
 }  // namespace
 
 template <typename Tally>
 Tally SimulateRuns(const RunRequest& request, RandomSource& random) {
+  if (request.start_seed) random.set_seed(*request.start_seed);
   Tally runs;
-  if (request.run_count == 0 || SettleWithoutDraws(request, random, runs))
-    return runs;
+  if (request.run_count == 0) return runs;
+  if (const CollectionModel model = ModelOf(request); !model.plain())
+    return MakeModelRuns<Tally>(request, model, random);
+  if (SettleWithoutDraws(request, random, runs)) return runs;
   return MakeDrawnRuns<Tally>(request, random);
 }
 

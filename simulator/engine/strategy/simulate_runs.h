@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/random.h"
@@ -27,12 +28,26 @@ struct RunRequest {
   // Pictures 0 .. present-1 are there when each run starts; at most
   // album_size (then every run takes no pack).
   uint32_t present = 0;
+  // The collection beyond the plain album (model/collection_model.h): packs
+  // without doubles (pack_size at most album_size then), collectors from 1
+  // to 65535 who need every picture that often, and a run that ends once at
+  // most order_rest pictures are missing, which are ordered. A run that
+  // starts with at most order_rest missing takes no pack.
+  bool without_doubles = false;
+  uint32_t collectors = 1;
+  uint32_t order_rest = 0;
+  // The state before the first draw when set, instead of where `random`
+  // stands.
+  std::optional<uint32_t> start_seed;
   unsigned thread_count = 1;
   // Counts the runs settled as they are, for a progress line; none when
   // null.
   std::atomic<uint64_t>* runs_done = nullptr;
+  // Adds the pictures ordered at the end of every run; none when null.
+  uint64_t* pictures_ordered = nullptr;
   // The program's own engine (the path SAMMELBILDER_ENGINE or the processor
-  // chooses) when empty.
+  // chooses) when empty; for the plain collection only, the others have
+  // their one walk.
   EngineFactory make_engine;
 };
 

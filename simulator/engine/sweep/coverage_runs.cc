@@ -54,10 +54,11 @@ template <typename Runs>
 std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
                                        RandomSource& random,
                                        unsigned thread_count,
-                                       std::atomic<uint64_t>* runs_done) {
+                                       std::atomic<uint64_t>* runs_done,
+                                       uint64_t gap_limit) {
   SweepProgress progress(runs_done, runs.run_count);
   SweepControl control;
-  control.found_limit = kCoverageGapLimit;
+  control.found_limit = gap_limit;
   control.fill_pictures = PictureFillOf(ChosenPath());
   control.on_swept = [&](uint64_t positions) { progress.Swept(positions); };
   const std::optional<CoverageRuns<Runs>> swept =
@@ -73,9 +74,10 @@ std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
 }
 
 template std::optional<PackStatistics> MakeRunsByCoverage(
-    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*);
-template std::optional<CountedRuns> MakeRunsByCoverage(const CoverageRunsShape&,
-                                                       RandomSource&, unsigned,
-                                                       std::atomic<uint64_t>*);
+    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*,
+    uint64_t);
+template std::optional<CountedRuns> MakeRunsByCoverage(
+    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*,
+    uint64_t);
 
 }  // namespace sammelbilder

@@ -37,7 +37,7 @@ struct CoverageRunsShape {
 
 // The runs of `runs.run_count` fillings from the state `origin_seed` of
 // `Stream`, as a sequential walk makes them, or nothing when the sweep
-// finds more gaps than the control's limit. The long runs are marked
+// finds more gaps than the control's limit. The multi-pack runs are marked
 // `stretch_boundaries` pack boundaries at a time.
 template <typename Stream, typename Runs = PackStatistics>
 std::optional<CoverageRuns<Runs>> RunsByCoverage(
@@ -52,7 +52,8 @@ std::optional<CoverageRuns<Runs>> RunsByCoverage(
       SweepPeriod<Stream>(origin_seed, shape, thread_count, control);
   if (!gaps) return std::nullopt;
   const Runs statistics = ScanRunsInPackOrder<Runs>(
-      GapLongRuns(*gaps, runs.pack_size, Stream::kPeriodBits, thread_count),
+      GapMultiPackRuns(*gaps, runs.pack_size, Stream::kPeriodBits,
+                       thread_count),
       lap_packs, runs.run_count, stretch_boundaries);
   const uint64_t draws = static_cast<uint64_t>(statistics.total_packs) %
                          Stream::kPeriod * runs.pack_size;
@@ -64,13 +65,14 @@ std::optional<CoverageRuns<Runs>> RunsByCoverage(
 // threads; leaves `random` after the last pack. Adds to `*runs_done` (when
 // not null) the sweep's share of the runs as it goes. Nothing, with
 // `random` and `*runs_done` as they were, when the gaps outgrow their limit
-// (kCoverageGapLimit).
+// (`gap_limit`).
 // Requires album_size from 1 to 2^32 and pack_size >= 1; run_plan.h says
 // where it pays.
 template <typename Runs = PackStatistics>
 std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
                                        RandomSource& random,
                                        unsigned thread_count,
-                                       std::atomic<uint64_t>* runs_done);
+                                       std::atomic<uint64_t>* runs_done,
+                                       uint64_t gap_limit = kCoverageGapLimit);
 
 }  // namespace sammelbilder

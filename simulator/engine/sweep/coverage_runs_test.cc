@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 
+#include "simulator/random.h"
 #include "tests/coverage_test_support.h"
 
 namespace sammelbilder {
@@ -85,6 +87,18 @@ TEST(CoverageRunsTest, TooManyGapsGiveNothing) {
   SweepControl control;
   control.found_limit = 1000;
   EXPECT_FALSE(RunsByCoverage<ShortStream>(0, {18, 20, 1000}, 3, control));
+}
+
+// On the program's stream a sweep that outgrows its gaps leaves the stream
+// and the runs counted as they were, so that the chain can make the runs.
+TEST(CoverageRunsTest, GivingUpLeavesTheStreamForTheChain) {
+  RandomSource random;
+  random.set_seed(4321);
+  std::atomic<uint64_t> runs_done{0};
+  EXPECT_FALSE(MakeRunsByCoverage<CountedRuns>({1000, 20, 100000}, random, 3,
+                                               &runs_done, 1000));
+  EXPECT_EQ(random.seed(), 4321u);
+  EXPECT_EQ(runs_done, 0u);
 }
 
 }  // namespace

@@ -17,20 +17,22 @@ namespace {
 constexpr uint64_t kFullPeriod = uint64_t{1} << 32;
 
 // A position whose coverage exceeds the threshold.
-struct LongRunStart {
+struct MultiPackRunStart {
   uint32_t step_index;  // the position divided by the sweep's step
   uint32_t coverage;
 
-  friend bool operator==(const LongRunStart&, const LongRunStart&) = default;
+  friend bool operator==(const MultiPackRunStart&,
+                         const MultiPackRunStart&) = default;
 };
 
 // The positions first .. last-1 that are multiples of the step and whose
 // coverage exceeds the threshold, found by walking forward from each.
 template <typename Stream>
-std::vector<LongRunStart> WalkedLongRunStarts(uint32_t origin_seed,
-                                              SweepShape shape, uint64_t first,
-                                              uint64_t last) {
-  std::vector<LongRunStart> starts;
+std::vector<MultiPackRunStart> WalkedMultiPackRunStarts(uint32_t origin_seed,
+                                                        SweepShape shape,
+                                                        uint64_t first,
+                                                        uint64_t last) {
+  std::vector<MultiPackRunStart> starts;
   for (uint64_t s = first; s < last; ++s) {
     if (s % shape.step != 0) continue;
     const uint64_t coverage =
@@ -44,8 +46,8 @@ std::vector<LongRunStart> WalkedLongRunStarts(uint32_t origin_seed,
 
 // The positions that the gaps cover (multiples of `step`), each with the
 // largest coverage the gaps give it.
-std::vector<LongRunStart> CoveredPositions(const CoverageGaps& gaps,
-                                           uint32_t step) {
+std::vector<MultiPackRunStart> CoveredPositions(const CoverageGaps& gaps,
+                                                uint32_t step) {
   std::map<uint64_t, uint64_t> coverage_at;
   for (const CoverageGap& gap : gaps) {
     EXPECT_LE(gap.first, gap.last);
@@ -53,7 +55,7 @@ std::vector<LongRunStart> CoveredPositions(const CoverageGaps& gaps,
       if (s % step == 0)
         coverage_at[s] = std::max(coverage_at[s], gap.CoverageAt(s));
   }
-  std::vector<LongRunStart> starts;
+  std::vector<MultiPackRunStart> starts;
   for (const auto& [position, coverage] : coverage_at)
     starts.push_back({static_cast<uint32_t>(position / step),
                       static_cast<uint32_t>(coverage)});
@@ -61,9 +63,10 @@ std::vector<LongRunStart> CoveredPositions(const CoverageGaps& gaps,
 }
 
 template <typename Stream>
-std::vector<LongRunStart> SweptLongRunStarts(uint32_t origin_seed,
-                                             SweepShape shape, uint64_t first,
-                                             uint64_t last) {
+std::vector<MultiPackRunStart> SweptMultiPackRunStarts(uint32_t origin_seed,
+                                                       SweepShape shape,
+                                                       uint64_t first,
+                                                       uint64_t last) {
   PieceSweep<Stream> piece(origin_seed, shape, first, last);
   CoverageGaps found;
   SweepControl control;
@@ -92,11 +95,12 @@ void ExpectPieceMatchesForwardWalks(const PieceCase& c) {
                << ", threshold " << c.shape.threshold << ", step "
                << c.shape.step << ", positions " << c.first << " to "
                << c.last);
-  const std::vector<LongRunStart> walked = WalkedLongRunStarts<ProgramStream>(
-      c.origin_seed, c.shape, c.first, c.last);
+  const std::vector<MultiPackRunStart> walked =
+      WalkedMultiPackRunStarts<ProgramStream>(c.origin_seed, c.shape, c.first,
+                                              c.last);
   ASSERT_FALSE(walked.empty());
-  EXPECT_EQ(SweptLongRunStarts<ProgramStream>(c.origin_seed, c.shape, c.first,
-                                              c.last),
+  EXPECT_EQ(SweptMultiPackRunStarts<ProgramStream>(c.origin_seed, c.shape,
+                                                   c.first, c.last),
             walked);
 }
 
@@ -137,8 +141,9 @@ TEST(CoverageSweepTest, WholeShortPeriodOnSeveralThreadsMatchesForwardWalks) {
       {99, {200, 1200, 64}},
   };
   for (const PeriodCase& c : cases) {
-    const std::vector<LongRunStart> walked = WalkedLongRunStarts<ShortStream>(
-        c.origin_seed, c.shape, 0, ShortStream::kPeriod);
+    const std::vector<MultiPackRunStart> walked =
+        WalkedMultiPackRunStarts<ShortStream>(c.origin_seed, c.shape, 0,
+                                              ShortStream::kPeriod);
     ASSERT_FALSE(walked.empty());
     for (unsigned threads : {1u, 2u, 3u, 7u}) {
       SCOPED_TRACE(testing::Message()

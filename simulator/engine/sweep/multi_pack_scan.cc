@@ -22,13 +22,14 @@ uint64_t OddInverse(uint64_t odd) {
 
 // Sorts runs by boundary and keeps the most packs of each: every picture
 // missing at a boundary gave one.
-void KeepMostPacksOfEach(std::vector<LongRun>& runs) {
-  std::sort(runs.begin(), runs.end(), [](const LongRun& a, const LongRun& b) {
-    return a.boundary != b.boundary ? a.boundary < b.boundary
-                                    : a.packs > b.packs;
-  });
+void KeepMostPacksOfEach(std::vector<MultiPackRun>& runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const MultiPackRun& a, const MultiPackRun& b) {
+              return a.boundary != b.boundary ? a.boundary < b.boundary
+                                              : a.packs > b.packs;
+            });
   runs.erase(std::unique(runs.begin(), runs.end(),
-                         [](const LongRun& a, const LongRun& b) {
+                         [](const MultiPackRun& a, const MultiPackRun& b) {
                            return a.boundary == b.boundary;
                          }),
              runs.end());
@@ -50,7 +51,7 @@ Runs RunsOfOnePack(uint64_t count) {
 template <typename Runs>
 class LapScanner {
  public:
-  LapScanner(const MarkLongRuns& mark, uint64_t lap_packs,
+  LapScanner(const MarkMultiPackRuns& mark, uint64_t lap_packs,
              uint64_t stretch_boundaries)
       : mark_(mark),
         lap_packs_(lap_packs),
@@ -65,7 +66,7 @@ class LapScanner {
     uint64_t at = entry;
     uint64_t runs_left = run_limit;
     while (runs_left > 0 && at < lap_packs_) {
-      const LongRunStretch& stretch = StretchAt(at);
+      const MultiPackStretch& stretch = StretchAt(at);
       const uint64_t long_at = stretch.NextMarked(at);
       const uint64_t ones = std::min(long_at - at, runs_left);
       one_pack_runs += ones;
@@ -75,7 +76,8 @@ class LapScanner {
       const uint32_t packs = PacksAt(stretch.longer, at);
       long_ones.AddRun(packs);
       --runs_left;
-      at += packs;  // the boundaries inside the long run are no run starts
+      at +=
+          packs;  // the boundaries inside the multi-pack run are no run starts
     }
     if constexpr (requires { long_ones.Settle(); }) long_ones.Settle();
     Runs statistics = long_ones;
@@ -85,7 +87,7 @@ class LapScanner {
   }
 
  private:
-  const LongRunStretch& StretchAt(uint64_t boundary) {
+  const MultiPackStretch& StretchAt(uint64_t boundary) {
     const uint64_t first = boundary / stretch_boundaries_ * stretch_boundaries_;
     if (!marked_ || stretch_.first != first) {
       stretch_.Reset(first, std::min(stretch_boundaries_, lap_packs_ - first));
@@ -96,10 +98,10 @@ class LapScanner {
     return stretch_;
   }
 
-  // The packs of the long run at `at`: two, unless among the longer ones.
-  // The long runs of a lap come in order, so the longer ones are gone
+  // The packs of the multi-pack run at `at`: two, unless among the longer ones.
+  // The multi-pack runs of a lap come in order, so the longer ones are gone
   // through once.
-  uint32_t PacksAt(const std::vector<LongRun>& longer, uint64_t at) {
+  uint32_t PacksAt(const std::vector<MultiPackRun>& longer, uint64_t at) {
     while (longer_seen_ < longer.size() && longer[longer_seen_].boundary < at)
       ++longer_seen_;
     return longer_seen_ < longer.size() && longer[longer_seen_].boundary == at
@@ -107,17 +109,17 @@ class LapScanner {
                : 2;
   }
 
-  const MarkLongRuns& mark_;
+  const MarkMultiPackRuns& mark_;
   const uint64_t lap_packs_;
   const uint64_t stretch_boundaries_;
-  LongRunStretch stretch_;
+  MultiPackStretch stretch_;
   bool marked_ = false;
   size_t longer_seen_ = 0;  // longer runs of the stretch behind the scan
 };
 
 }  // namespace
 
-void LongRunStretch::Reset(uint64_t first_boundary, uint64_t boundary_count) {
+void MultiPackStretch::Reset(uint64_t first_boundary, uint64_t boundary_count) {
   first = first_boundary;
   count = boundary_count;
   longer.clear();
@@ -134,29 +136,30 @@ void LongRunStretch::Reset(uint64_t first_boundary, uint64_t boundary_count) {
   }
 }
 
-void LongRunStretch::Mark(uint64_t boundary, uint32_t packs) {
+void MultiPackStretch::Mark(uint64_t boundary, uint32_t packs) {
   const uint64_t index = boundary - first;
   bits_[index / 64] |= uint64_t{1} << (index % 64);
   words_[index / 4096] |= uint64_t{1} << (index / 64 % 64);
   if (packs > 2) longer.push_back({static_cast<uint32_t>(boundary), packs});
 }
 
-void LongRunStretch::MarkShared(uint64_t boundary) {
+// The compiler's atomic operations on the plain words, as std::atomic_ref
+// would do them: the C++ library of the WebAssembly build has none yet.
+void MultiPackStretch::MarkShared(uint64_t boundary) {
   const uint64_t index = boundary - first;
-  const uint64_t before =
-      std::atomic_ref<uint64_t>(bits_[index / 64])
-          .fetch_or(uint64_t{1} << (index % 64), std::memory_order_relaxed);
+  const uint64_t before = __atomic_fetch_or(
+      &bits_[index / 64], uint64_t{1} << (index % 64), __ATOMIC_RELAXED);
   if (before == 0)
-    std::atomic_ref<uint64_t>(words_[index / 4096])
-        .fetch_or(uint64_t{1} << (index / 64 % 64), std::memory_order_relaxed);
+    __atomic_fetch_or(&words_[index / 4096], uint64_t{1} << (index / 64 % 64),
+                      __ATOMIC_RELAXED);
 }
 
-bool LongRunStretch::Marked(uint64_t boundary) const {
+bool MultiPackStretch::Marked(uint64_t boundary) const {
   const uint64_t index = boundary - first;
   return (bits_[index / 64] >> (index % 64)) & 1;
 }
 
-uint64_t LongRunStretch::NextMarked(uint64_t at) const {
+uint64_t MultiPackStretch::NextMarked(uint64_t at) const {
   const uint64_t index = at - first;
   const size_t word = index / 64;
   const uint64_t here = bits_[word] & (~uint64_t{0} << (index % 64));
@@ -173,15 +176,15 @@ uint64_t LongRunStretch::NextMarked(uint64_t at) const {
   return first + 64 * next + std::countr_zero(bits_[next]);
 }
 
-void LongRunStretch::SortLonger() { KeepMostPacksOfEach(longer); }
+void MultiPackStretch::SortLonger() { KeepMostPacksOfEach(longer); }
 
 uint64_t LapPacksOfPeriod(uint32_t pack_size, int period_bits) {
   const int shared_twos = std::min(std::countr_zero(pack_size), period_bits);
   return uint64_t{1} << (period_bits - shared_twos);
 }
 
-GapLongRuns::GapLongRuns(const CoverageGaps& gaps, uint32_t pack_size,
-                         int period_bits, unsigned thread_count)
+GapMultiPackRuns::GapMultiPackRuns(const CoverageGaps& gaps, uint32_t pack_size,
+                                   int period_bits, unsigned thread_count)
     : gaps_(&gaps),
       pack_size_(pack_size),
       lap_packs_(LapPacksOfPeriod(pack_size, period_bits)),
@@ -191,18 +194,18 @@ GapLongRuns::GapLongRuns(const CoverageGaps& gaps, uint32_t pack_size,
       inverse_(OddInverse(pack_size / step_)),
       thread_count_(thread_count) {}
 
-void GapLongRuns::operator()(LongRunStretch& stretch) const {
+void GapMultiPackRuns::operator()(MultiPackStretch& stretch) const {
   const CoverageGaps& gaps = *gaps_;
   const size_t chunk_count = std::clamp<size_t>(
       gaps.size(), 1, size_t{std::max(thread_count_, 1u)} * 4);
-  std::vector<std::vector<LongRun>> longer(chunk_count);
+  std::vector<std::vector<MultiPackRun>> longer(chunk_count);
   ParallelFor(thread_count_, chunk_count, [&](size_t chunk) {
     const size_t first = gaps.size() * chunk / chunk_count;
     const size_t last = gaps.size() * (chunk + 1) / chunk_count;
     for (size_t i = first; i < last; ++i)
       MarkGap(gaps[i], stretch, longer[chunk]);
   });
-  for (const std::vector<LongRun>& runs : longer)
+  for (const std::vector<MultiPackRun>& runs : longer)
     stretch.longer.insert(stretch.longer.end(), runs.begin(), runs.end());
   stretch.SortLonger();
 }
@@ -210,8 +213,9 @@ void GapLongRuns::operator()(LongRunStretch& stretch) const {
 // Every position of the gap that is a multiple of the step is a boundary
 // somewhere in the lap; those in the stretch are marked. The boundary of
 // the next such position lies the inverse further on.
-void GapLongRuns::MarkGap(const CoverageGap& gap, LongRunStretch& stretch,
-                          std::vector<LongRun>& longer) const {
+void GapMultiPackRuns::MarkGap(const CoverageGap& gap,
+                               MultiPackStretch& stretch,
+                               std::vector<MultiPackRun>& longer) const {
   const uint64_t lap_mask = lap_packs_ - 1;
   uint64_t position = (uint64_t{gap.first} + step_ - 1) & ~(step_ - 1);
   uint64_t boundary = (position / step_ * inverse_) & lap_mask;
@@ -230,7 +234,7 @@ void GapLongRuns::MarkGap(const CoverageGap& gap, LongRunStretch& stretch,
 }
 
 template <typename Runs>
-Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
+Runs ScanRunsInPackOrder(const MarkMultiPackRuns& mark, uint64_t lap_packs,
                          uint64_t run_count, uint64_t stretch_boundaries) {
   LapScanner<Runs> scanner(mark, lap_packs, stretch_boundaries);
   return RunsOfLaps<Runs>(run_count, 0,
@@ -239,9 +243,9 @@ Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
                           });
 }
 
-template PackStatistics ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
+template PackStatistics ScanRunsInPackOrder(const MarkMultiPackRuns&, uint64_t,
                                             uint64_t, uint64_t);
-template CountedRuns ScanRunsInPackOrder(const MarkLongRuns&, uint64_t,
+template CountedRuns ScanRunsInPackOrder(const MarkMultiPackRuns&, uint64_t,
                                          uint64_t, uint64_t);
 
 }  // namespace sammelbilder

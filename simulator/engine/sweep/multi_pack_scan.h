@@ -1,11 +1,11 @@
 // The runs of a chain settled from the pack boundaries where a run takes
 // more than one pack. Every other run takes one pack, so the runs between
 // two long ones are counted, not walked. The states at pack boundaries
-// repeat after a lap of packs, so the long runs of one lap serve every lap;
-// once the boundary where the chain enters a lap repeats, whole cycles of
-// laps are added by arithmetic. The long runs of a lap are marked a stretch
-// of boundaries at a time, a bit a boundary, so that neither how many there
-// are nor the length of the lap bounds the memory.
+// repeat after a lap of packs, so the multi-pack runs of one lap serve every
+// lap; once the boundary where the chain enters a lap repeats, whole cycles of
+// laps are added by arithmetic. The multi-pack runs of a lap are marked a
+// stretch of boundaries at a time, a bit a boundary, so that neither how many
+// there are nor the length of the lap bounds the memory.
 #pragma once
 
 #include <cstdint>
@@ -20,25 +20,25 @@
 namespace sammelbilder {
 
 // A run start at a pack boundary that takes two packs or more.
-struct LongRun {
+struct MultiPackRun {
   uint32_t boundary;  // pack boundaries from the lap's start
   uint32_t packs;
 
-  friend bool operator==(const LongRun&, const LongRun&) = default;
+  friend bool operator==(const MultiPackRun&, const MultiPackRun&) = default;
 };
 
-// The long runs among the boundaries first .. first + count - 1 of a lap:
+// The multi-pack runs among the boundaries first .. first + count - 1 of a lap:
 // a bit for each boundary, set where the run there takes two packs or
 // more, and the runs of three packs or more. Bits are found and cleared
 // through a word of bits that says which of 64 words are not empty, so a
-// stretch with few long runs costs little more than they do.
-class LongRunStretch {
+// stretch with few multi-pack runs costs little more than they do.
+class MultiPackStretch {
  public:
   uint64_t first = 0;
   uint64_t count = 0;
   // The runs of three packs or more, sorted by boundary, one each, once
   // SortLonger has been called.
-  std::vector<LongRun> longer;
+  std::vector<MultiPackRun> longer;
 
   // Empties the stretch and gives it boundaries `first` on.
   void Reset(uint64_t first_boundary, uint64_t boundary_count);
@@ -61,27 +61,27 @@ class LongRunStretch {
   std::vector<uint64_t> words_;  // bit j of word v: bits_[64v + j] not empty
 };
 
-// Marks the long runs of a stretch that Reset gave its boundaries.
-using MarkLongRuns = std::function<void(LongRunStretch&)>;
+// Marks the multi-pack runs of a stretch that Reset gave its boundaries.
+using MarkMultiPackRuns = std::function<void(MultiPackStretch&)>;
 
 // Packs after which the pack-boundary states of a stream with a period of
 // 2^period_bits repeat.
 uint64_t LapPacksOfPeriod(uint32_t pack_size, int period_bits);
 
-// Marks the long runs of a stretch from the gaps of a whole period's sweep
-// with the pack as its threshold and a step of the largest power of two that
-// divides both the pack size and the period, on up to `thread_count`
+// Marks the multi-pack runs of a stretch from the gaps of a whole period's
+// sweep with the pack as its threshold and a step of the largest power of two
+// that divides both the pack size and the period, on up to `thread_count`
 // threads. The boundary t lies at position t * pack_size modulo the period.
-class GapLongRuns {
+class GapMultiPackRuns {
  public:
-  GapLongRuns(const CoverageGaps& gaps, uint32_t pack_size, int period_bits,
-              unsigned thread_count);
+  GapMultiPackRuns(const CoverageGaps& gaps, uint32_t pack_size,
+                   int period_bits, unsigned thread_count);
 
-  void operator()(LongRunStretch& stretch) const;
+  void operator()(MultiPackStretch& stretch) const;
 
  private:
-  void MarkGap(const CoverageGap& gap, LongRunStretch& stretch,
-               std::vector<LongRun>& longer) const;
+  void MarkGap(const CoverageGap& gap, MultiPackStretch& stretch,
+               std::vector<MultiPackRun>& longer) const;
 
   const CoverageGaps* gaps_;
   uint32_t pack_size_;
@@ -97,7 +97,7 @@ class GapLongRuns {
 // `stretch_boundaries` boundaries at a time. `Runs` is PackStatistics, or
 // CountedRuns for every pack count.
 template <typename Runs = PackStatistics>
-Runs ScanRunsInPackOrder(const MarkLongRuns& mark, uint64_t lap_packs,
+Runs ScanRunsInPackOrder(const MarkMultiPackRuns& mark, uint64_t lap_packs,
                          uint64_t run_count,
                          uint64_t stretch_boundaries = kStretchBoundaries);
 

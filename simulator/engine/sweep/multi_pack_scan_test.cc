@@ -15,9 +15,10 @@ namespace sammelbilder {
 namespace {
 
 // About one boundary in `one_in` of a lap takes 2 to max_packs packs.
-std::vector<LongRun> HashedLongRuns(uint64_t lap_packs, uint32_t one_in,
-                                    uint32_t max_packs) {
-  std::vector<LongRun> runs;
+std::vector<MultiPackRun> HashedMultiPackRuns(uint64_t lap_packs,
+                                              uint32_t one_in,
+                                              uint32_t max_packs) {
+  std::vector<MultiPackRun> runs;
   for (uint64_t t = 0; t < lap_packs; ++t) {
     // The generator's states serve as a hash of the boundary.
     const uint32_t hash = JumpAhead(0x2545F491, t * 2654435761u);
@@ -28,10 +29,10 @@ std::vector<LongRun> HashedLongRuns(uint64_t lap_packs, uint32_t one_in,
   return runs;
 }
 
-// Marks the runs of `long_runs` that lie in the stretch.
-MarkLongRuns MarkFrom(const std::vector<LongRun>& long_runs) {
-  return [&long_runs](LongRunStretch& stretch) {
-    for (const LongRun& run : long_runs)
+// Marks the runs of `multi_pack_runs` that lie in the stretch.
+MarkMultiPackRuns MarkFrom(const std::vector<MultiPackRun>& multi_pack_runs) {
+  return [&multi_pack_runs](MultiPackStretch& stretch) {
+    for (const MultiPackRun& run : multi_pack_runs)
       if (run.boundary >= stretch.first &&
           run.boundary - stretch.first < stretch.count)
         stretch.Mark(run.boundary, run.packs);
@@ -41,10 +42,11 @@ MarkLongRuns MarkFrom(const std::vector<LongRun>& long_runs) {
 
 // The chain run by run: each run takes the packs of its boundary's entry,
 // or one.
-PackStatistics ChainRunByRun(const std::vector<LongRun>& long_runs,
+PackStatistics ChainRunByRun(const std::vector<MultiPackRun>& multi_pack_runs,
                              uint64_t lap_packs, uint64_t run_count) {
   std::map<uint64_t, uint32_t> packs_at;
-  for (const LongRun& run : long_runs) packs_at[run.boundary] = run.packs;
+  for (const MultiPackRun& run : multi_pack_runs)
+    packs_at[run.boundary] = run.packs;
   PackStatistics statistics;
   uint64_t at = 0;
   for (uint64_t run = 0; run < run_count; ++run) {
@@ -58,9 +60,9 @@ PackStatistics ChainRunByRun(const std::vector<LongRun>& long_runs,
 
 // Laps of one boundary, of two with runs longer than the lap, short laps
 // gone round many times, runs that end at a lap's end, and a lap with no
-// long run at all; each marked as one stretch and in stretches of a word,
-// of less and of more, so that long runs cross from one into the next.
-TEST(LongRunScanTest, MatchesTheChainRunByRun) {
+// multi-pack run at all; each marked as one stretch and in stretches of a word,
+// of less and of more, so that multi-pack runs cross from one into the next.
+TEST(MultiPackScanTest, MatchesTheChainRunByRun) {
   struct ScanCase {
     uint64_t lap_packs;
     uint32_t one_in;
@@ -76,13 +78,13 @@ TEST(LongRunScanTest, MatchesTheChainRunByRun) {
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "lap " << c.lap_packs << ", one in "
                                     << c.one_in << ", runs " << c.run_count);
-    const std::vector<LongRun> long_runs =
-        HashedLongRuns(c.lap_packs, c.one_in, c.max_packs);
+    const std::vector<MultiPackRun> multi_pack_runs =
+        HashedMultiPackRuns(c.lap_packs, c.one_in, c.max_packs);
     const PackStatistics expected =
-        ChainRunByRun(long_runs, c.lap_packs, c.run_count);
+        ChainRunByRun(multi_pack_runs, c.lap_packs, c.run_count);
     for (uint64_t stretch :
          {kStretchBoundaries, uint64_t{64}, uint64_t{37}, uint64_t{1000}}) {
-      EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(long_runs), c.lap_packs,
+      EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(multi_pack_runs), c.lap_packs,
                                     c.run_count, stretch),
                 expected)
           << "stretches of " << stretch;
@@ -90,9 +92,9 @@ TEST(LongRunScanTest, MatchesTheChainRunByRun) {
   }
 }
 
-TEST(LongRunScanTest, RunsWithoutLongOnesAreCountedNotWalked) {
+TEST(MultiPackScanTest, RunsWithoutLongOnesAreCountedNotWalked) {
   const uint64_t runs = 2147483647;
-  const std::vector<LongRun> none;
+  const std::vector<MultiPackRun> none;
   EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(none), uint64_t{1} << 32, runs),
             (PackStatistics{1, 1, static_cast<int64_t>(runs), runs}));
   EXPECT_EQ(ScanRunsInPackOrder(MarkFrom(none), 8, runs),
@@ -103,7 +105,7 @@ TEST(LongRunScanTest, RunsWithoutLongOnesAreCountedNotWalked) {
 // largest coverage there, for packs with no factor 2 up to more factors
 // than the period has, on one thread and on several, the lap in one
 // stretch and in several.
-TEST(LongRunScanTest, GapsMarkTheBoundariesAtTheirPositions) {
+TEST(MultiPackScanTest, GapsMarkTheBoundariesAtTheirPositions) {
   for (uint32_t pack : {1u, 7u, 6u, 40u, 1024u, 3u << 12, 5u << 14, 3u << 15}) {
     const uint64_t lap = LapPacksOfPeriod(pack, ShortStream::kPeriodBits);
     // Gaps of every length up to past three packs, some overlapping, some
@@ -130,10 +132,11 @@ TEST(LongRunScanTest, GapsMarkTheBoundariesAtTheirPositions) {
         SCOPED_TRACE(testing::Message()
                      << "pack " << pack << ", " << threads
                      << " threads, stretches of " << stretch_boundaries);
-        const GapLongRuns mark(gaps, pack, ShortStream::kPeriodBits, threads);
+        const GapMultiPackRuns mark(gaps, pack, ShortStream::kPeriodBits,
+                                    threads);
         std::map<uint64_t, uint32_t> marked;
         for (uint64_t first = 0; first < lap; first += stretch_boundaries) {
-          LongRunStretch stretch;
+          MultiPackStretch stretch;
           stretch.Reset(first, std::min(stretch_boundaries, lap - first));
           mark(stretch);
           for (uint64_t i = 0; i < stretch.count; ++i)
@@ -152,11 +155,11 @@ TEST(LongRunScanTest, GapsMarkTheBoundariesAtTheirPositions) {
   }
 }
 
-// On the program's stream: the long runs of the first boundaries, found by
-// walking forward from each, settle the same runs as the plain reference,
+// On the program's stream: the multi-pack runs of the first boundaries, found
+// by walking forward from each, settle the same runs as the plain reference,
 // from state 0 and from elsewhere, with 1 to 2^10 as the largest power of
 // two in the pack.
-TEST(LongRunScanTest, SettlesTheRunsOfThePlainReference) {
+TEST(MultiPackScanTest, SettlesTheRunsOfThePlainReference) {
   struct ReferenceCase {
     uint32_t album;
     uint32_t pack;
@@ -173,18 +176,18 @@ TEST(LongRunScanTest, SettlesTheRunsOfThePlainReference) {
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "album " << c.album << ", pack "
                                     << c.pack << ", seed " << c.origin_seed);
-    std::vector<LongRun> long_runs;
+    std::vector<MultiPackRun> multi_pack_runs;
     for (uint64_t t = 0; t < kBoundaries; ++t) {
       const uint64_t coverage = ForwardCoverage<ProgramStream>(
           JumpAhead(c.origin_seed, t * c.pack), c.album);
       if (coverage > c.pack)
-        long_runs.push_back(
+        multi_pack_runs.push_back(
             {static_cast<uint32_t>(t),
              static_cast<uint32_t>((coverage + c.pack - 1) / c.pack)});
     }
-    ASSERT_FALSE(long_runs.empty());
+    ASSERT_FALSE(multi_pack_runs.empty());
     const PackStatistics scanned = ScanRunsInPackOrder(
-        MarkFrom(long_runs), LapPacksOfPeriod(c.pack, 32), kRuns);
+        MarkFrom(multi_pack_runs), LapPacksOfPeriod(c.pack, 32), kRuns);
     ASSERT_LT(scanned.total_packs, static_cast<int64_t>(kBoundaries));
     RandomSource random;
     random.set_seed(c.origin_seed);

@@ -11,8 +11,8 @@ namespace sammelbilder {
 // and given up beyond this.
 inline constexpr uint64_t kCoverageGapLimit = uint64_t{1} << 22;
 
-// The pack boundaries of a stretch that the long runs are marked in, a bit
-// each: 16 MiB.
+// The pack boundaries of a stretch that the multi-pack runs are marked in, a
+// bit each: 16 MiB.
 inline constexpr uint64_t kStretchBoundaries = uint64_t{1} << 27;
 
 }  // namespace sammelbilder

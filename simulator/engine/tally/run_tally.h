@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simulator/engine/tally/counted_runs.h"
+#include "simulator/engine/tally/model_runs.h"
 #include "simulator/engine/tally/pack_statistics.h"
 
 namespace sammelbilder {
@@ -59,6 +60,17 @@ class BasicRunTally {
   // `seed_after`; returns whether another run is wanted.
   bool Take(int64_t packs, uint32_t seed_after) {
     block_.AddRun(packs);
+    seed_ = seed_after;
+    if (block_.run_count == runs_to_next_mark_) [[unlikely]]
+      Mark();
+    return block_.run_count < runs_left_ && block_.total_packs < packs_left_;
+  }
+
+  // Take for runs kept with more than their packs (ModelRuns, whose
+  // total_packs counts the steps that limit and mark the tally).
+  template <typename Run>
+  bool TakeRun(const Run& run, uint32_t seed_after) {
+    block_.AddRun(run);
     seed_ = seed_after;
     if (block_.run_count == runs_to_next_mark_) [[unlikely]]
       Mark();
@@ -153,5 +165,8 @@ using RunMark = BasicRunMark<PackStatistics>;
 using RunTally = BasicRunTally<PackStatistics>;
 // A tally of every pack count, for the distribution of the runs.
 using CountedRunsTally = BasicRunTally<CountedRuns>;
+// Tallies of the runs of a model (model_runs.h).
+using ModelRunsTally = BasicRunTally<ModelRuns<PackStatistics>>;
+using CountedModelRunsTally = BasicRunTally<ModelRuns<CountedRuns>>;
 
 }  // namespace sammelbilder

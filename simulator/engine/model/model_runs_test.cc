@@ -1,0 +1,190 @@
+// The runs of every collection model through the one entry point, held
+// against the reference walk on random small inputs and thread counts, and
+// the start of the stream on every path.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <random>
+#include <string>
+
+#include "simulator/engine/chain/run_chain.h"
+#include "simulator/engine/model/model_walk_engine.h"
+#include "simulator/engine/paths/engine_paths.h"
+#include "simulator/engine/strategy/simulate_runs.h"
+#include "simulator/engine/stream/random_jump.h"
+#include "simulator/random.h"
+#include "tests/reference_engine.h"
+
+namespace sammelbilder {
+namespace {
+
+struct ModelCase {
+  uint32_t album, pack;
+  uint64_t runs;
+  uint32_t present, collectors;
+  bool without_doubles;
+  uint32_t order_rest;
+  unsigned threads;
+  uint32_t seed;
+
+  std::string Describe() const {
+    return "album " + std::to_string(album) + ", pack " + std::to_string(pack) +
+           ", runs " + std::to_string(runs) + ", present " +
+           std::to_string(present) + ", collectors " +
+           std::to_string(collectors) +
+           (without_doubles ? ", without doubles" : "") + ", order rest " +
+           std::to_string(order_rest) + ", threads " + std::to_string(threads) +
+           ", seed " + std::to_string(seed);
+  }
+
+  RunRequest Request() const {
+    RunRequest request;
+    request.album_size = album;
+    request.pack_size = pack;
+    request.run_count = runs;
+    request.present = present;
+    request.collectors = collectors;
+    request.without_doubles = without_doubles;
+    request.order_rest = order_rest;
+    request.thread_count = threads;
+    request.start_seed = seed;
+    return request;
+  }
+};
+
+// Both tallies, the pictures ordered, the stream left behind and the runs
+// counted for progress, against the reference walk.
+void ExpectSameAsReference(const ModelCase& c) {
+  for (bool counted : {false, true}) {
+    RandomSource random, reference_random;
+    reference_random.set_seed(c.seed);
+    std::atomic<uint64_t> runs_done{0};
+    uint64_t ordered = 0, reference_ordered = 0;
+    RunRequest request = c.Request();
+    request.runs_done = &runs_done;
+    request.pictures_ordered = &ordered;
+    const ReferenceModel model{c.present, c.collectors, c.without_doubles,
+                               c.order_rest, &reference_ordered};
+    if (counted) {
+      EXPECT_EQ(SimulateRuns<CountedRuns>(request, random),
+                ReferenceRuns<CountedRuns>(reference_random, c.album, c.pack,
+                                           c.runs, model))
+          << c.Describe();
+    } else {
+      EXPECT_EQ(SimulateRuns<PackStatistics>(request, random),
+                ReferenceRuns(reference_random, c.album, c.pack, c.runs, model))
+          << c.Describe();
+    }
+    EXPECT_EQ(ordered, reference_ordered) << c.Describe();
+    EXPECT_EQ(random.seed(), reference_random.seed()) << c.Describe();
+    EXPECT_EQ(runs_done, c.runs) << c.Describe();
+  }
+}
+
+// Each option alone and all together on random small albums, on 1, 2, 3
+// and 7 threads: one thread, the chain by packs and the chain by draws.
+TEST(ModelRunsTest, RandomModelsAsTheReference) {
+  std::mt19937 generator(20270103);
+  for (int i = 0; i < 160; ++i) {
+    ModelCase c{};
+    c.album = 1 + generator() % 60;
+    c.without_doubles = i % 5 == 0 || (i % 5 == 4 && generator() % 2);
+    c.pack = 1 + generator() % (c.without_doubles ? c.album : 2 * c.album);
+    c.runs = 1 + generator() % 2000;
+    c.present = generator() % 3 == 0 ? generator() % (c.album + 1) : 0;
+    c.collectors = i % 5 == 1 || i % 5 == 4 ? 1 + generator() % 4 : 1;
+    c.order_rest = i % 5 == 2 || i % 5 == 4 ? generator() % (c.album + 2) : 0;
+    if (i % 5 == 3) c.without_doubles = c.pack <= c.album;
+    c.threads = std::array{1u, 2u, 3u, 7u}[i % 4];
+    c.seed = static_cast<uint32_t>(generator());
+    ExpectSameAsReference(c);
+    if (HasFailure()) return;
+  }
+}
+
+// Edges: runs that start with at most the ordered rest missing take no
+// pack, the empty album one empty pack, an album of one picture, packs as
+// large as the album without doubles, and a group of 1000 collectors.
+TEST(ModelRunsTest, EdgesAsTheReference) {
+  const ModelCase cases[] = {
+      {10, 3, 500, 0, 1, false, 10, 3, 5},
+      {10, 3, 500, 8, 2, false, 4, 2, 5},
+      {0, 1, 100, 0, 3, false, 0, 2, 1},
+      {1, 1, 300, 0, 5, true, 0, 3, 9},
+      {1, 4, 300, 0, 9, false, 2, 2, 9},
+      {12, 12, 400, 0, 1, true, 0, 7, 11},
+      {12, 12, 400, 0, 2, true, 3, 7, 11},
+      {3, 2, 300, 0, 1000, false, 0, 3, 13},
+      {3, 2, 300, 0, 1000, true, 100, 2, 13},
+      {640, 5, 300, 0, 1, true, 0, 7, 0},
+      {640, 5, 300, 100, 2, true, 50, 7, 0},
+  };
+  for (const ModelCase& c : cases) {
+    ExpectSameAsReference(c);
+    if (HasFailure()) return;
+  }
+}
+
+// Far more runs than a lap of the stream holds: the chain by draws goes
+// round its laps and adds their cycles, and every run comes back, as the
+// walk on one thread makes the same runs.
+TEST(ModelRunsTest, LapsOfDrawsComeRound) {
+  ModelCase c{3, 2, 2147483647, 0, 1, true, 0, 7, 21};
+  RandomSource random;
+  const CountedRuns chained = SimulateRuns<CountedRuns>(c.Request(), random);
+  EXPECT_EQ(chained.run_count, c.runs);
+  EXPECT_EQ(chained.distribution.run_count(), c.runs);
+  // A run of three pictures in packs of two different ones takes at least
+  // two packs, and so at least four draws.
+  EXPECT_EQ(chained.min_packs, 2);
+  // The same runs as one walk, up to the first runs of the chain's laps:
+  // the first million on one thread.
+  c.runs = 1000000;
+  RandomSource one_random, chain_random;
+  ModelCase one = c;
+  one.threads = 1;
+  EXPECT_EQ(SimulateRuns<CountedRuns>(one.Request(), one_random),
+            SimulateRuns<CountedRuns>(c.Request(), chain_random));
+  EXPECT_EQ(one_random.seed(), chain_random.seed());
+}
+
+// The start of the stream through the request on every path the processor
+// takes, and the start 0 as no start given.
+TEST(ModelRunsTest, StartOfTheStreamOnEveryPath) {
+  std::mt19937 generator(4294967295u);
+  for (const EnginePathRecord& record : EnginePaths()) {
+    if (!record.available()) continue;
+    const EngineFactory factory = [&](uint32_t album, uint32_t pack) {
+      return MakeCollectionEngine(album, pack, record.path,
+                                  ChooseMarkLayout(album));
+    };
+    for (int i = 0; i < 12; ++i) {
+      RunRequest request;
+      request.album_size = 2 + generator() % 300;
+      request.pack_size = 1 + generator() % 20;
+      request.run_count = 1 + generator() % 3000;
+      request.thread_count = std::array{1u, 2u, 3u, 7u}[i % 4];
+      request.make_engine = factory;
+      request.start_seed = i < 2 ? 0 : static_cast<uint32_t>(generator());
+      RandomSource random, reference_random;
+      reference_random.set_seed(*request.start_seed);
+      EXPECT_EQ(
+          SimulateRuns<CountedRuns>(request, random),
+          ReferenceRuns<CountedRuns>(reference_random, request.album_size,
+                                     request.pack_size, request.run_count))
+          << record.name << " start " << *request.start_seed;
+      EXPECT_EQ(random.seed(), reference_random.seed());
+      if (*request.start_seed == 0) {
+        RunRequest without = request;
+        without.start_seed.reset();
+        RandomSource program_random;
+        EXPECT_EQ(SimulateRuns<CountedRuns>(without, program_random),
+                  SimulateRuns<CountedRuns>(request, random = {}));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sammelbilder

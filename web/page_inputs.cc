@@ -1,0 +1,98 @@
+#include "web/page_inputs.h"
+
+#include <optional>
+
+#include "console/decimal_text.h"
+#include "console/errors.h"
+#include "console/integer_syntax.h"
+#include "simulator/run_rules.h"
+
+namespace sammelbilder {
+namespace {
+
+constexpr std::u16string_view kNoNumber = u"Bitte eine ganze Zahl eingeben.";
+constexpr std::u16string_view kSyntax =
+    u" ist keine ganze Zahl. Erlaubt sind Ziffern mit Vorzeichen "
+    u"(Leerzeichen nur davor) oder eine Hexadezimalzahl mit $ oder 0x davor.";
+
+// The field's value, or the sentence that says why it has none. An empty
+// field is no number, as an empty argument is none to the console program.
+std::variant<int32_t, FieldError> FieldValue(PageField field,
+                                             std::u16string_view text) {
+  if (text.empty()) return FieldError{field, std::u16string(kNoNumber)};
+  if (std::optional<int32_t> value = ScanInteger(text)) return *value;
+  return FieldError{
+      field, u"„" + std::u16string(text) + u"“" + std::u16string(kSyntax)};
+}
+
+FieldError AlbumSizeError() {
+  return {PageField::kAlbum, u"Ein Album hat 0 bis " +
+                                 GroupedDecimal(kLargestAlbum) + u" Bilder."};
+}
+
+// Runs that cannot be made: drawn from the empty album, or packs that draw
+// nothing from an album that has pictures.
+FieldError RunsError(const SimulationNumbers& numbers) {
+  if (numbers.album_size == 0)
+    return {PageField::kAlbum,
+            u"Aus einem Album ohne Bilder lässt sich kein Bild ziehen: mit 0 "
+            u"Bildern im Album geht nur eine Packung mit 0 Bildern."};
+  return {PageField::kPack,
+          u"Eine Packung braucht mindestens 1 Bild, sonst wird das Album nie "
+          u"voll."};
+}
+
+}  // namespace
+
+std::u16string GroupedDecimal(int64_t value) {
+  std::u16string digits = DecimalText(value);
+  const size_t sign = value < 0 ? 1 : 0;
+  if (digits.size() - sign < 5) return digits;
+  for (size_t at = digits.size(); at > sign + 3; at -= 3)
+    digits.insert(at - 3, 1, u'.');
+  return digits;
+}
+
+std::variant<PageNumbers, FieldError> ReadPageInputs(const PageInputs& inputs) {
+  PageNumbers page;
+  const struct {
+    PageField field;
+    std::u16string_view text;
+    int32_t& value;
+  } fields[] = {
+      {PageField::kAlbum, inputs.album, page.numbers.album_size},
+      {PageField::kPack, inputs.pack, page.numbers.pack_size},
+      {PageField::kRuns, inputs.runs, page.numbers.run_count},
+  };
+  for (const auto& field : fields) {
+    auto value = FieldValue(field.field, field.text);
+    if (auto* error = std::get_if<FieldError>(&value)) return *error;
+    field.value = std::get<int32_t>(value);
+  }
+  int32_t present = 0;
+  if (!inputs.present.empty()) {
+    auto value = FieldValue(PageField::kPresent, inputs.present);
+    if (auto* error = std::get_if<FieldError>(&value)) return *error;
+    present = std::get<int32_t>(value);
+  }
+  try {
+    CheckAlbumSize(page.numbers.album_size);
+  } catch (const ERangeError&) {
+    return AlbumSizeError();
+  }
+  if (present < 0 || present > page.numbers.album_size)
+    return FieldError{PageField::kPresent,
+                      u"Vorhanden sein können 0 bis " +
+                          GroupedDecimal(page.numbers.album_size) +
+                          u" Bilder, so viele hat das Album."};
+  page.present = static_cast<uint32_t>(present);
+  try {
+    ClassifyRuns(page.numbers.album_size, page.numbers.pack_size,
+                 page.numbers.run_count);
+  } catch (const ERangeError&) {
+    return RunsError(page.numbers);
+  }
+  return page;
+}
+
+}  // namespace sammelbilder
