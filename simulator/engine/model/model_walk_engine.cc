@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/stream/random_jump.h"
-#include "simulator/random.h"
 
 namespace sammelbilder {
 namespace {
 
-// The maps of one to four draws: four states are had from one at once, so
-// that the walk does not wait on each multiplication in turn.
-constexpr AffineStep kTwoSteps = kOneStep.Then(kOneStep);
-constexpr AffineStep kThreeSteps = kTwoSteps.Then(kOneStep);
-constexpr AffineStep kFourSteps = kThreeSteps.Then(kOneStep);
+static_assert(ModelWalkEngine::kBlockDraws % kPictureFillGrain == 0);
+constexpr AffineStep kBlockStep = StepsOf(ModelWalkEngine::kBlockDraws);
+
+// Draws counted together while none of them can bring the missing pictures
+// down to the ordered rest: their pack ends need no look.
+constexpr uint32_t kUncheckedDraws = 8;
+static_assert(ModelWalkEngine::kBlockDraws % kUncheckedDraws == 0);
 
 // Counts a draw of a picture towards the collectors, without a branch.
 inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
@@ -24,83 +26,139 @@ inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
 
 }  // namespace
 
-ModelWalkEngine::ModelWalkEngine(const CollectionModel& model)
+ModelWalkEngine::ModelWalkEngine(const CollectionModel& model, PictureFill fill)
     : CollectionEngine(model.album_size, model.step_draws()),
       model_(model),
+      fill_(fill != nullptr ? fill : PictureFillOf(ChosenPath())),
       counts_(model.album_size),
       drawn_in_pack_(model.without_doubles ? model.album_size : 0) {}
 
-ModelRun ModelWalkEngine::Run(uint32_t& seed) {
-  const uint32_t album = model_.album_size;
-  const uint32_t pack = model_.pack_size;
+void ModelWalkEngine::StartAt(uint32_t seed) {
+  block_seed_ = seed;
+  fill_(block_seed_, model_.album_size, pictures_, kBlockDraws);
+  next_draw_ = 0;
+}
+
+uint32_t ModelWalkEngine::SeedAfterTaken() const {
+  return JumpAhead(block_seed_, next_draw_);
+}
+
+void ModelWalkEngine::NextBlock() { StartAt(kBlockStep.Apply(block_seed_)); }
+
+ModelRun ModelWalkEngine::Run() {
   const auto collectors = static_cast<uint16_t>(model_.collectors);
   std::fill(counts_.begin(), counts_.begin() + model_.present, collectors);
   std::fill(counts_.begin() + model_.present, counts_.end(), uint16_t{0});
+  return model_.without_doubles ? RunWithoutDoubles() : RunWithDoubles();
+}
+
+// Missing pictures fall by at most one a draw, so the run's last pack is
+// the one whose draw brings them down to the ordered rest: the draws are
+// counted up to that one, and then the rest of its pack.
+ModelRun ModelWalkEngine::RunWithDoubles() {
+  const auto collectors = static_cast<uint16_t>(model_.collectors);
+  const uint64_t rest = model_.order_rest;
+  uint16_t* const counts = counts_.data();
   uint64_t missing = model_.missing_at_start();
-  int64_t packs = 0;
+  uint64_t draws = 0;
+  uint32_t i = next_draw_;
+  const auto take_block = [&] {
+    draws += i - next_draw_;
+    next_draw_ = i;
+    NextBlock();
+    i = 0;
+  };
+  // While more than kUncheckedDraws above the rest, eight draws at a time
+  // with no look at the count of missing pictures.
+  while (missing > rest + kUncheckedDraws) {
+    if (i + kUncheckedDraws > kBlockDraws) {
+      while (i < kBlockDraws)
+        Count(counts[pictures_[i++]], collectors, missing);
+      take_block();
+      continue;
+    }
+    for (uint32_t j = 0; j < kUncheckedDraws; ++j)
+      Count(counts[pictures_[i + j]], collectors, missing);
+    i += kUncheckedDraws;
+  }
+  // Then draw by draw until the one that brings them down to the rest:
+  // most draws now repeat a picture the collectors have.
+  for (;;) {
+    if (i == kBlockDraws) take_block();
+    uint16_t& count = counts[pictures_[i++]];
+    if (count < collectors) [[unlikely]] {
+      ++count;
+      if (--missing == rest) break;
+    }
+  }
+  draws += i - next_draw_;
+  next_draw_ = i;
+  const uint64_t pack = model_.pack_size;
+  for (uint64_t left = (pack - draws % pack) % pack; left > 0;) {
+    if (next_draw_ == kBlockDraws) NextBlock();
+    const auto taken = static_cast<uint32_t>(
+        std::min<uint64_t>(left, kBlockDraws - next_draw_));
+    for (uint32_t j = 0; j < taken; ++j)
+      Count(counts[pictures_[next_draw_ + j]], collectors, missing);
+    next_draw_ += taken;
+    draws += taken;
+    left -= taken;
+  }
+  const auto packs = static_cast<int64_t>(draws / pack);
+  return {packs, packs, static_cast<uint32_t>(missing)};
+}
+
+// A fresh number marks the pictures of each pack; when the numbers run out
+// the marks are cleared and counted anew.
+ModelRun ModelWalkEngine::RunWithoutDoubles() {
+  const auto collectors = static_cast<uint16_t>(model_.collectors);
+  const uint32_t pack = model_.pack_size;
+  uint16_t* const counts = counts_.data();
+  uint32_t* const drawn_in_pack = drawn_in_pack_.data();
+  uint64_t missing = model_.missing_at_start();
   int64_t draws = 0;
-  uint32_t state = seed;
-  // Without doubles the draws of a pack vary: states are had four at a
-  // time ahead of the walk, and the walk takes them one by one; `state` is
-  // the last of the four, the run ends at the last taken.
-  uint32_t ahead[4] = {seed, seed, seed, seed};
-  unsigned ahead_used = 4;
-  do {
-    if (!model_.without_doubles) {
-      uint32_t i = 0;
-      for (; i + 4 <= pack; i += 4) {
-        const uint32_t s1 = kOneStep.Apply(state);
-        const uint32_t s2 = kTwoSteps.Apply(state);
-        const uint32_t s3 = kThreeSteps.Apply(state);
-        state = kFourSteps.Apply(state);
-        Count(counts_[ScaleSeed(s1, album)], collectors, missing);
-        Count(counts_[ScaleSeed(s2, album)], collectors, missing);
-        Count(counts_[ScaleSeed(s3, album)], collectors, missing);
-        Count(counts_[ScaleSeed(state, album)], collectors, missing);
-      }
-      for (; i < pack; ++i) {
-        state = NextRandomSeed(state);
-        Count(counts_[ScaleSeed(state, album)], collectors, missing);
-      }
-      draws += pack;
-    } else {
-      // A fresh number marks the pack's pictures; when the numbers run out
-      // the marks are cleared and counted anew.
-      if (++pack_number_ == 0) {
-        std::fill(drawn_in_pack_.begin(), drawn_in_pack_.end(), 0u);
-        pack_number_ = 1;
-      }
-      for (uint32_t i = 0; i < pack;) {
-        if (ahead_used == 4) {
-          ahead[0] = kOneStep.Apply(state);
-          ahead[1] = kTwoSteps.Apply(state);
-          ahead[2] = kThreeSteps.Apply(state);
-          ahead[3] = kFourSteps.Apply(state);
-          ahead_used = 0;
-          state = ahead[3];
+  int64_t packs = 0;
+  uint32_t in_pack = 0;
+  uint32_t pack_number = pack_number_;
+  const auto next_pack = [&] {
+    if (++pack_number == 0) [[unlikely]] {
+      std::fill(drawn_in_pack_.begin(), drawn_in_pack_.end(), 0u);
+      pack_number = 1;
+    }
+  };
+  next_pack();
+  for (bool done = false; !done;) {
+    if (next_draw_ == kBlockDraws) NextBlock();
+    const uint32_t first = next_draw_;
+    uint32_t i = first;
+    while (i < kBlockDraws) {
+      const uint32_t picture = pictures_[i++];
+      if (drawn_in_pack[picture] == pack_number) continue;
+      drawn_in_pack[picture] = pack_number;
+      Count(counts[picture], collectors, missing);
+      if (++in_pack == pack) {
+        ++packs;
+        if (missing <= model_.order_rest) {
+          done = true;
+          break;
         }
-        const uint32_t drawn = ahead[ahead_used++];
-        ++draws;
-        const uint32_t picture = ScaleSeed(drawn, album);
-        if (drawn_in_pack_[picture] == pack_number_) continue;
-        drawn_in_pack_[picture] = pack_number_;
-        ++i;
-        Count(counts_[picture], collectors, missing);
+        in_pack = 0;
+        next_pack();
       }
     }
-    ++packs;
-  } while (missing > model_.order_rest);
-  seed = model_.without_doubles ? ahead[ahead_used - 1] : state;
-  return {model_.without_doubles ? draws : packs, packs,
-          static_cast<uint32_t>(missing)};
+    draws += i - first;
+    next_draw_ = i;
+  }
+  pack_number_ = pack_number;
+  return {draws, packs, static_cast<uint32_t>(missing)};
 }
 
 void ModelWalkEngine::MakeRuns(RunTally& tally) {
-  uint32_t seed = tally.seed();
+  StartAt(tally.seed());
   ModelRun run;
   do {
-    run = Run(seed);
-  } while (tally.Take(run.packs, seed));
+    run = Run();
+  } while (tally.Take(run.packs, SeedAfterTaken()));
 }
 
 uint64_t ModelWalkEngine::DrawsToCompleteRange(uint32_t, PictureRange) {

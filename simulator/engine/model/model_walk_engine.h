@@ -1,7 +1,9 @@
 // A plain walk of the runs of any collection model, one draw after the
-// other, for the models that the vector engines do not make. Each run
-// depends only on the state at its start, so a chain of runs spreads these
-// runs over threads as it does the plain ones, by the model's steps.
+// other, for the models that the vector engines do not make. The pictures
+// of consecutive draws come a block at a time from the path's fill, in its
+// vector instructions; the walk counts them. Each run depends only on the
+// state at its start, so a chain of runs spreads these runs over threads as
+// it does the plain ones, by the model's steps.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/engine/model/collection_model.h"
+#include "simulator/engine/stream/period_stream.h"
 #include "simulator/engine/tally/run_tally.h"
 
 namespace sammelbilder {
@@ -18,8 +21,10 @@ class ModelWalkEngine final : public CollectionEngine {
   // For an album of at least one picture, packs of at least one draw (at
   // most the album's pictures without doubles) and at least one collector,
   // whose runs start with more than order_rest pictures missing. Its
-  // pack_size() is the model's step (CollectionModel::step_draws).
-  explicit ModelWalkEngine(const CollectionModel& model);
+  // pack_size() is the model's step (CollectionModel::step_draws). The
+  // pictures are made by `fill`, the chosen path's when null.
+  explicit ModelWalkEngine(const CollectionModel& model,
+                           PictureFill fill = nullptr);
 
   void MakeModelRuns(ModelRunsTally& tally) override { MakeRunsOf(tally); }
   void MakeCountedModelRuns(CountedModelRunsTally& tally) override {
@@ -31,25 +36,43 @@ class ModelWalkEngine final : public CollectionEngine {
   // the strategies give this engine no ranges.
   uint64_t DrawsToCompleteRange(uint32_t, PictureRange) override;
 
-  // One run from `seed`, which is left after its last pack.
-  ModelRun Run(uint32_t& seed);
+  // Draws whose pictures are made at once: a multiple of the fill's grain.
+  static constexpr uint32_t kBlockDraws = 1024;
 
  private:
   template <typename Tally>
   void MakeRunsOf(Tally& tally) {
-    uint32_t seed = tally.seed();
+    StartAt(tally.seed());
     ModelRun run;
     do {
-      run = Run(seed);
-    } while (tally.TakeRun(run, seed));
+      run = Run();
+    } while (tally.TakeRun(run, SeedAfterTaken()));
   }
 
+  // The next draw is the first after the state `seed`.
+  void StartAt(uint32_t seed);
+  // The state after the last draw taken.
+  uint32_t SeedAfterTaken() const;
+  // Makes the pictures of the next block, once the draws of this one are
+  // all taken.
+  void NextBlock();
+
+  // One run from the next draw on; it takes the draws of its packs.
+  ModelRun Run();
+  ModelRun RunWithDoubles();
+  ModelRun RunWithoutDoubles();
+
   const CollectionModel model_;
+  const PictureFill fill_;
   // Each picture's draws in the run, up to the collectors.
   std::vector<uint16_t> counts_;
   // The pack that last drew each picture, for packs without doubles.
   std::vector<uint32_t> drawn_in_pack_;
   uint32_t pack_number_ = 0;
+  // The state before the block's first draw, and the block's next draw.
+  uint32_t block_seed_ = 0;
+  uint32_t next_draw_ = 0;
+  alignas(64) uint32_t pictures_[kBlockDraws];
 };
 
 }  // namespace sammelbilder
