@@ -3,10 +3,13 @@
 // the start of the stream on every path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "simulator/engine/chain/run_chain.h"
 #include "simulator/engine/model/model_walk_engine.h"
@@ -53,33 +56,46 @@ struct ModelCase {
   }
 };
 
+// The paths this processor can take.
+std::vector<const EnginePathRecord*> AvailablePaths() {
+  std::vector<const EnginePathRecord*> paths;
+  for (const EnginePathRecord& record : EnginePaths())
+    if (record.available()) paths.push_back(&record);
+  return paths;
+}
+
 // Both tallies, the pictures ordered, the stream left behind and the runs
-// counted for progress, against the reference walk.
+// counted for progress, against the reference walk, on every path.
 void ExpectSameAsReference(const ModelCase& c) {
-  for (bool counted : {false, true}) {
-    RandomSource random, reference_random;
-    reference_random.set_seed(c.seed);
-    std::atomic<uint64_t> runs_done{0};
-    uint64_t ordered = 0, reference_ordered = 0;
-    RunRequest request = c.Request();
-    request.runs_done = &runs_done;
-    request.pictures_ordered = &ordered;
-    const ReferenceModel model{c.present, c.collectors, c.without_doubles,
-                               c.order_rest, &reference_ordered};
-    if (counted) {
-      EXPECT_EQ(SimulateRuns<CountedRuns>(request, random),
-                ReferenceRuns<CountedRuns>(reference_random, c.album, c.pack,
-                                           c.runs, model))
-          << c.Describe();
-    } else {
-      EXPECT_EQ(SimulateRuns<PackStatistics>(request, random),
-                ReferenceRuns(reference_random, c.album, c.pack, c.runs, model))
-          << c.Describe();
+  for (const EnginePathRecord* path : AvailablePaths())
+    for (bool counted : {false, true}) {
+      RandomSource random, reference_random;
+      reference_random.set_seed(c.seed);
+      std::atomic<uint64_t> runs_done{0};
+      uint64_t ordered = 0, reference_ordered = 0;
+      RunRequest request = c.Request();
+      request.runs_done = &runs_done;
+      request.pictures_ordered = &ordered;
+      request.model_fill = path->fill_pictures;
+      const ReferenceModel model{c.present, c.collectors, c.without_doubles,
+                                 c.order_rest, &reference_ordered};
+      if (counted) {
+        EXPECT_EQ(SimulateRuns<CountedRuns>(request, random),
+                  ReferenceRuns<CountedRuns>(reference_random, c.album, c.pack,
+                                             c.runs, model))
+            << c.Describe() << " on " << path->name;
+      } else {
+        EXPECT_EQ(
+            SimulateRuns<PackStatistics>(request, random),
+            ReferenceRuns(reference_random, c.album, c.pack, c.runs, model))
+            << c.Describe() << " on " << path->name;
+      }
+      EXPECT_EQ(ordered, reference_ordered)
+          << c.Describe() << " on " << path->name;
+      EXPECT_EQ(random.seed(), reference_random.seed())
+          << c.Describe() << " on " << path->name;
+      EXPECT_EQ(runs_done, c.runs) << c.Describe() << " on " << path->name;
     }
-    EXPECT_EQ(ordered, reference_ordered) << c.Describe();
-    EXPECT_EQ(random.seed(), reference_random.seed()) << c.Describe();
-    EXPECT_EQ(runs_done, c.runs) << c.Describe();
-  }
 }
 
 // Each option alone and all together on random small albums, on 1, 2, 3
@@ -122,6 +138,54 @@ TEST(ModelRunsTest, EdgesAsTheReference) {
   };
   for (const ModelCase& c : cases) {
     ExpectSameAsReference(c);
+    if (HasFailure()) return;
+  }
+}
+
+// The state after each of `run_count` runs of the reference walk from
+// `seed`.
+std::vector<uint32_t> ReferenceRunEnds(const ModelCase& c) {
+  std::vector<uint32_t> ends;
+  uint32_t seed = c.seed;
+  const ReferenceModel model{c.present, c.collectors, c.without_doubles,
+                             c.order_rest};
+  for (uint64_t run = 0; run < c.runs; ++run) {
+    ReferenceRuns(seed, c.album, c.pack, 1, model);
+    ends.push_back(seed);
+  }
+  return ends;
+}
+
+// Packs that cross the blocks of pictures the walk takes at once: packs of
+// three and four draws, of more draws than a block, with doubles and
+// without. The small packs have runs that end at a block's last draw,
+// which the walk takes before it makes the next block, as the fixture
+// checks.
+TEST(ModelRunsTest, PacksAcrossBlocksAsTheReference) {
+  const ModelCase cases[] = {
+      {40, 4, 2000, 0, 1, false, 3, 1, 3},
+      {40, 4, 2000, 5, 2, true, 1, 1, 4},
+      {30, 3, 2000, 0, 1, false, 0, 1, 7},
+      {700, 1500, 200, 0, 1, false, 0, 1, 5},
+      {1100, 1030, 20, 0, 1, true, 0, 1, 5},
+  };
+  for (const ModelCase& c : cases) {
+    if (c.pack < 8) {
+      std::set<uint32_t> block_ends;
+      for (uint64_t draws = ModelWalkEngine::kBlockDraws;
+           draws < c.runs * c.album * c.pack * 4;
+           draws += ModelWalkEngine::kBlockDraws)
+        block_ends.insert(JumpAhead(c.seed, draws));
+      const std::vector<uint32_t> ends = ReferenceRunEnds(c);
+      EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](uint32_t end) {
+        return block_ends.count(end) > 0;
+      })) << c.Describe();
+    }
+    for (unsigned threads : {1u, 3u}) {
+      ModelCase on = c;
+      on.threads = threads;
+      ExpectSameAsReference(on);
+    }
     if (HasFailure()) return;
   }
 }

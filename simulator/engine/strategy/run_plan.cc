@@ -72,6 +72,16 @@ RunStrategy ChooseRunStrategy(uint32_t album_size, uint32_t pack_size,
   return RunStrategy::kOneThread;
 }
 
+RunStrategy ChooseRunStrategy(const CollectionModel& model, uint64_t run_count,
+                              unsigned thread_count) {
+  if (model.plain())
+    return ChooseRunStrategy(model.album_size, model.pack_size, run_count,
+                             thread_count);
+  return run_count >= kFewestChainRuns && thread_count > 1
+             ? RunStrategy::kRunChain
+             : RunStrategy::kOneThread;
+}
+
 unsigned RangeCount(uint32_t album_size, unsigned thread_count) {
   const uint64_t threads = std::max(thread_count, 1u);
   const uint64_t per_thread = (album_size + threads * kPicturesPerRange - 1) /

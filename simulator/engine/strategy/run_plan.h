@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "simulator/engine/kernel/walk_policy.h"
+#include "simulator/engine/model/collection_model.h"
 #include "simulator/engine/sweep/sweep_limits.h"
 
 namespace sammelbilder {
@@ -75,6 +76,13 @@ bool CoverageSweepPays(uint32_t album_size, uint32_t pack_size,
 
 RunStrategy ChooseRunStrategy(uint32_t album_size, uint32_t pack_size,
                               uint64_t run_count, unsigned thread_count);
+
+// The strategy for the runs of a collection model: the plain one's above;
+// the other models' runs are walked, by the chain from kFewestChainRuns
+// runs on several threads (its rounds cost more than they save for
+// fewer), else on one thread.
+RunStrategy ChooseRunStrategy(const CollectionModel& model, uint64_t run_count,
+                              unsigned thread_count);
 
 // How many ranges a run of `album_size` pictures is split into on
 // `thread_count` threads: one per thread, or more, a multiple of the thread

@@ -79,6 +79,38 @@ TEST(RunPlanTest, StrategyByAlbumPackRunsAndThreads) {
         << c.threads;
 }
 
+// A model beyond the plain album is walked: by the chain from 64 runs on
+// several threads, else on one, even where the plain album would be swept,
+// split into ranges or go round its laps; the plain model as above.
+TEST(RunPlanTest, StrategyOfTheModels) {
+  CollectionModel without_doubles{640, 5};
+  without_doubles.without_doubles = true;
+  CollectionModel collectors{1000, 15000};
+  collectors.collectors = 2;
+  CollectionModel order_rest{524288, 1};
+  order_rest.order_rest = 50;
+  const struct {
+    CollectionModel model;
+    uint64_t run_count;
+    unsigned threads;
+    RunStrategy strategy;
+  } cases[] = {
+      {without_doubles, 64, 2, RunStrategy::kRunChain},
+      {without_doubles, 63, 15, RunStrategy::kOneThread},
+      {without_doubles, 2147483647, 1, RunStrategy::kOneThread},
+      {collectors, 2147483647, 15, RunStrategy::kRunChain},
+      {order_rest, 1, 16, RunStrategy::kOneThread},
+      {order_rest, 1000, 16, RunStrategy::kRunChain},
+      {CollectionModel{1000, 15000}, 2147483647, 15,
+       RunStrategy::kCoverageSweep},
+      {CollectionModel{640, 5, 100}, 2147483647, 1, RunStrategy::kRunChain},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseRunStrategy(c.model, c.run_count, c.threads), c.strategy)
+        << c.model.album_size << " " << c.model.pack_size << " " << c.run_count
+        << " " << c.threads;
+}
+
 TEST(RunPlanTest, RunMakerByAlbumAndPack) {
   const struct {
     uint32_t album_size;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include "simulator/engine/chain/run_chain.h"
@@ -51,12 +52,15 @@ bool SettleWithoutDraws(const RunRequest& request, RandomSource& random,
 }
 
 // The engines of one simulation, each made for the request's album and
-// pack with its pictures there beforehand.
+// pack with its pictures there beforehand, or the walks of its model.
 class Engines {
  public:
-  explicit Engines(const RunRequest& request) : request_(request) {}
+  Engines(const RunRequest& request, const CollectionModel& model)
+      : request_(request), model_(model) {}
 
   std::unique_ptr<CollectionEngine> Make() const {
+    if (!model_.plain())
+      return std::make_unique<ModelWalkEngine>(model_, request_.model_fill);
     std::unique_ptr<CollectionEngine> engine =
         request_.make_engine
             ? request_.make_engine(request_.album_size, request_.pack_size)
@@ -86,51 +90,57 @@ class Engines {
 
  private:
   const RunRequest& request_;
+  const CollectionModel& model_;
   std::mutex mutex_;
   std::unique_ptr<CollectionEngine> first_;
 };
 
-template <typename Tally>
-Tally MakeDrawnRuns(const RunRequest& request, RandomSource& random) {
-  Engines engines(request);
+// Whether `Runs` are the plain runs, which every strategy makes; a model's
+// runs (ModelRuns) are walked, on one thread or by the chain.
+template <typename Runs>
+constexpr bool kPlainRuns =
+    std::is_same_v<Runs, PackStatistics> || std::is_same_v<Runs, CountedRuns>;
+
+// The runs of the request, by the strategy of the run plan.
+template <typename Runs>
+Runs MakeDrawnRuns(const RunRequest& request, const CollectionModel& model,
+                   RandomSource& random) {
+  Engines engines(request, model);
   // The engine is had before the runs, so that an album too large for the
   // memory is refused before any work.
   engines.First();
-  switch (ChooseRunStrategy(request.album_size, request.pack_size,
-                            request.run_count, request.thread_count)) {
+  switch (ChooseRunStrategy(model, request.run_count, request.thread_count)) {
     case RunStrategy::kPictureRanges:
-      return WalkRunsByPictureRanges<Tally>(engines.First(), request.run_count,
-                                            random, request.thread_count,
-                                            request.runs_done);
+      if constexpr (kPlainRuns<Runs>)
+        return WalkRunsByPictureRanges<Runs>(engines.First(), request.run_count,
+                                             random, request.thread_count,
+                                             request.runs_done);
+      break;
     case RunStrategy::kCoverageSweep:
-      if (auto swept = MakeRunsByCoverage<Tally>(
-              {request.album_size, request.pack_size, request.run_count,
-               request.present},
-              random, request.thread_count, request.runs_done))
-        return *swept;
+      if constexpr (kPlainRuns<Runs>)
+        if (auto swept = MakeRunsByCoverage<Runs>(
+                {request.album_size, request.pack_size, request.run_count,
+                 request.present},
+                random, request.thread_count, request.runs_done))
+          return *swept;
       // Too many gaps to keep: the chain makes the runs.
       [[fallthrough]];
     case RunStrategy::kRunChain:
-      return WalkRunChain<Tally>(engines.Maker(), request.run_count, random,
-                                 request.thread_count, request.runs_done);
+      return WalkRunChain<Runs>(engines.Maker(), request.run_count, random,
+                                request.thread_count, request.runs_done);
     case RunStrategy::kOneThread:
       break;
   }
-  return MakeRunsInPieces<Tally>(engines.First(), random, request.run_count,
-                                 request.runs_done);
+  return MakeRunsInPieces<Runs>(engines.First(), random, request.run_count,
+                                request.runs_done);
 }
-
-// Fewer runs than this of a model are walked on one thread: the chain's
-// rounds would cost more than they save.
-constexpr uint64_t kFewestModelRunsForChain = 64;
 
 CollectionModel ModelOf(const RunRequest& request) {
   return {request.album_size, request.pack_size,       request.present,
           request.collectors, request.without_doubles, request.order_rest};
 }
 
-// The runs of a model beyond the plain album, by its one walk, on every
-// thread through the chain of runs, whose steps are the model's. Runs that
+// The runs of a model beyond the plain album, by its one walk. Runs that
 // start with at most order_rest pictures missing take no pack and no draw,
 // and the empty album's one empty pack, as for plain runs.
 template <typename Tally>
@@ -143,15 +153,8 @@ Tally MakeModelRuns(const RunRequest& request, const CollectionModel& model,
         SameRuns<Tally>(request.run_count, model.album_size == 0 ? 1 : 0);
     runs.pictures_ordered = missing * request.run_count;
     if (request.runs_done != nullptr) *request.runs_done += request.run_count;
-  } else if (request.thread_count > 1 &&
-             request.run_count >= kFewestModelRunsForChain) {
-    runs = WalkRunChain<ModelRuns<Tally>>(
-        [&model] { return std::make_unique<ModelWalkEngine>(model); },
-        request.run_count, random, request.thread_count, request.runs_done);
   } else {
-    ModelWalkEngine engine(model);
-    runs = MakeRunsInPieces<ModelRuns<Tally>>(engine, random, request.run_count,
-                                              request.runs_done);
+    runs = MakeDrawnRuns<ModelRuns<Tally>>(request, model, random);
   }
   runs.Settle();
   if (request.pictures_ordered != nullptr)
@@ -166,10 +169,10 @@ Tally SimulateRuns(const RunRequest& request, RandomSource& random) {
   if (request.start_seed) random.set_seed(*request.start_seed);
   Tally runs;
   if (request.run_count == 0) return runs;
-  if (const CollectionModel model = ModelOf(request); !model.plain())
-    return MakeModelRuns<Tally>(request, model, random);
+  const CollectionModel model = ModelOf(request);
+  if (!model.plain()) return MakeModelRuns<Tally>(request, model, random);
   if (SettleWithoutDraws(request, random, runs)) return runs;
-  return MakeDrawnRuns<Tally>(request, random);
+  return MakeDrawnRuns<Tally>(request, model, random);
 }
 
 template PackStatistics SimulateRuns(const RunRequest&, RandomSource&);
