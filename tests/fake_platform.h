@@ -116,6 +116,7 @@ class FakePlatform : public Platform {
   }
   unsigned UsableProcessorCount() override { return usable_processors; }
   bool StandardErrorIsTerminal() override { return error_is_terminal; }
+  unsigned StandardErrorColumns() override { return error_columns; }
   unsigned StandardOutputColumns() override { return output_columns; }
   bool ConsoleClosesWithProgram() override { return console_closes; }
   IOCode CreateFileForWriting(std::u16string_view path,
@@ -135,6 +136,7 @@ class FakePlatform : public Platform {
   std::string file_contents;  // what was written to the created file
   unsigned usable_processors = 1;
   bool error_is_terminal = false;
+  unsigned error_columns = 0;  // of the terminal standard error is; 0: none
   std::string standard_error;
   std::vector<std::pair<uint32_t, std::string>> decoded;  // every DecodeBytes
 };

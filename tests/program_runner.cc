@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -96,6 +97,13 @@ std::vector<std::string> CommandLine(const Invocation& invocation) {
     words.insert(words.end(),
                  {"setpriv", "--reuid=" + invocation.user_id,
                   "--regid=" + invocation.user_id, "--clear-groups"});
+  }
+  if (invocation.one_processor) {
+    // The processor this test runs on, which it may use; tests run side by
+    // side so share no one processor.
+    const int processor = sched_getcpu();
+    words.insert(words.end(), {"taskset", "--cpu-list",
+                               std::to_string(processor < 0 ? 0 : processor)});
   }
   std::string launcher = EnvironmentValue("SAMMELBILDER_LAUNCHER");
   if (!launcher.empty()) words.push_back(launcher);
@@ -374,6 +382,7 @@ Outcome RunOnTerminal(const std::vector<std::string>& arguments,
   Invocation invocation;
   invocation.arguments = arguments;
   invocation.program = shape.program;
+  invocation.one_processor = shape.one_processor;
   pid_t pid = Spawn(CommandLine(invocation), actions, nullptr);
   close(slave);
 

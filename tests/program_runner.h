@@ -48,6 +48,9 @@ struct Invocation {
   // milliseconds after it started.
   int signal = 0;
   int signal_delay_ms = 0;
+  // The program may run on one processor only (the one the test runs on),
+  // so that its work takes as long on every machine as on one core.
+  bool one_processor = false;
 };
 
 struct Outcome {
@@ -85,7 +88,8 @@ struct TerminalShape {
   unsigned short columns = 0;
   std::string program = "";
   bool read_to_end = false;
-  unsigned short rows = 24;  // with columns
+  unsigned short rows = 24;    // with columns
+  bool one_processor = false;  // as in Invocation
 };
 Outcome RunOnTerminal(const std::vector<std::string>& arguments,
                       const std::vector<Exchange>& dialogue,

@@ -19,35 +19,59 @@ using testing_support::Invocation;
 using testing_support::Outcome;
 using testing_support::RunOnTerminal;
 using testing_support::RunProgram;
-using testing_support::ScreenLines;
 using testing_support::TargetIsWindows;
+using testing_support::TerminalScreen;
 
-// Long enough on every build that a progress line is due, short enough for
-// a test: a few seconds on one core.
+// Work on many threads, in a test of what it leaves on standard error.
 const std::vector<std::string> kLongWork = {"5000000", "1", "8"};
 
+// Work that a progress line goes with: about two seconds on one processor,
+// and runs enough that the line's fullest form takes more than 40 columns.
+const std::vector<std::string> kWorkInRuns = {"50000", "5", "10000"};
+
+// On a terminal that tells no width (taken as 80 columns) and on one of 40,
+// where the runs do not fit: the line never fills the last column, where
+// the terminal would wrap and leave a row behind, and is erased before the
+// report.
 TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
   if (TargetIsWindows()) GTEST_SKIP() << "the console has no pseudo-terminal";
-  const Outcome plain = RunProgram({kLongWork, "\n"});
+  const Outcome plain = RunProgram({kWorkInRuns, "\n"});
   ASSERT_EQ(plain.exit_code, 0);
   ASSERT_NE(plain.output.find("Durchschnitt: "), std::string::npos);
 
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome shown = RunOnTerminal(kLongWork, {{plain.output, "\n"}}, true);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(shown.exit_code, 0);
-  // The screen ends with exactly the report: the progress line, if any,
-  // was erased, and the report was written over its blank line.
-  EXPECT_EQ(ScreenLines(shown.output), ScreenLines(plain.output));
-  const bool progress_shown =
-      shown.output.find("\rSimulation: ") != std::string::npos;
-  if (elapsed > std::chrono::milliseconds(1500)) {
-    EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
-    EXPECT_NE(shown.output.find(" von 8 L\xC3\xA4ufen fertig ("),
-              std::string::npos);
-  }
-  if (elapsed < std::chrono::milliseconds(900)) {
-    EXPECT_FALSE(progress_shown);
+  for (unsigned short columns : {0, 40}) {
+    testing_support::TerminalShape shape{columns};
+    shape.one_processor = true;
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome shown =
+        RunOnTerminal(kWorkInRuns, {{plain.output, "\n"}}, true, shape);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(shown.exit_code, 0);
+    // The screen ends with exactly the report: the progress line, if any,
+    // took one row, was erased, and the report was written over its blank
+    // row.
+    TerminalScreen screen(columns == 0 ? 80 : columns), report = screen;
+    screen.Write(shown.output);
+    report.Write(plain.output);
+    EXPECT_EQ(screen.Lines(), report.Lines()) << columns;
+    const bool progress_shown =
+        shown.output.find("\rSimulation: ") != std::string::npos;
+    if (elapsed > std::chrono::milliseconds(1500)) {
+      EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
+      if (columns == 0) {
+        EXPECT_NE(shown.output.find(" von 10.000 L\xC3\xA4ufen ("),
+                  std::string::npos);
+      }
+    }
+    // The time still to go is told after three seconds, where the work
+    // takes that long (on the portable path).
+    if (elapsed > std::chrono::seconds(4)) {
+      EXPECT_NE(shown.output.find(", noch etwa "), std::string::npos)
+          << columns;
+    }
+    if (elapsed < std::chrono::milliseconds(900)) {
+      EXPECT_FALSE(progress_shown) << columns;
+    }
   }
 }
 

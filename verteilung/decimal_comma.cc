@@ -3,28 +3,8 @@
 #include <charconv>
 
 #include "console/decimal_text.h"
-#include "console/integer_syntax.h"
 
 namespace sammelbilder {
-namespace {
-
-// Dots between the thousands of the first run of digits in `text`.
-std::u16string Grouped(std::u16string text) {
-  const size_t first = text.find_first_of(u"0123456789");
-  if (first == std::u16string::npos) return text;
-  size_t end = first;
-  while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
-  if (end - first < 5) return text;
-  std::u16string grouped = text.substr(0, first);
-  for (size_t at = first; at < end; ++at) {
-    if (at > first && (end - at) % 3 == 0) grouped.push_back(u'.');
-    grouped.push_back(text[at]);
-  }
-  grouped.append(text, end, std::u16string::npos);
-  return grouped;
-}
-
-}  // namespace
 
 std::u16string DecimalCommaText(double value, int decimals) {
   char digits[400];
@@ -42,11 +22,7 @@ std::u16string DecimalCommaText(double value, int decimals) {
 }
 
 std::u16string GroupedDecimal(double value, int decimals) {
-  return Grouped(DecimalCommaText(value, decimals));
-}
-
-std::u16string GroupedInteger(int64_t value) {
-  return Grouped(DecimalText(value));
+  return GroupedDigits(DecimalCommaText(value, decimals));
 }
 
 }  // namespace sammelbilder

@@ -1,8 +1,9 @@
-// Numbers as German text: a decimal comma, a fixed number of decimals, and
-// digits grouped by a dot from five digits on ("240.814,1", "1127").
+// Numbers with decimals as German text: a decimal comma, a fixed number of
+// decimals, and digits grouped by a dot from five digits on ("240.814,1",
+// "1127,0"). Whole numbers are grouped by GroupedInteger
+// (console/decimal_text.h).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace sammelbilder {
@@ -14,8 +15,5 @@ std::u16string DecimalCommaText(double value, int decimals);
 // The same, its whole part grouped by thousands when it has five digits or
 // more: "240.814,1", "9999,5".
 std::u16string GroupedDecimal(double value, int decimals);
-
-// An integer, grouped the same way: "1.000.000", "2000", "-12.345".
-std::u16string GroupedInteger(int64_t value);
 
 }  // namespace sammelbilder

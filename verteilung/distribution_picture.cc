@@ -1,6 +1,6 @@
 #include "verteilung/distribution_picture.h"
 
-#include "verteilung/decimal_comma.h"
+#include "console/decimal_text.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/histogram.h"
 #include "verteilung/run_statistics.h"

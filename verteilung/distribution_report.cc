@@ -70,7 +70,9 @@ void AddModelLines(const PackDistribution& distribution, double mean,
             100.0 * static_cast<double>(done) / static_cast<double>(runs), 1) +
         std::u16string(texts::kShareOfAllRuns);
     if (model.textbook_done)
-      line += std::u16string(texts::kTextbookShare) +
+      line += std::u16string(model.without_doubles
+                                 ? texts::kTextbookShareWithoutDoubles
+                                 : texts::kTextbookShare) +
               GroupedDecimal(100 * *model.textbook_done, 1) + u" %)";
     lines.push_back(line);
   }
@@ -121,11 +123,14 @@ std::vector<std::u16string> RunStatisticsLines(
              : std::u16string(texts::kShareTooFew)));
   }
   if (model.expectation_approximate) {
-    lines.push_back(std::u16string(texts::kExpectation) +
-                    std::u16string(texts::kAbout) +
-                    GroupedDecimal(expectation.mean, 2));
+    lines.push_back(
+        std::u16string(model.without_doubles ? texts::kExpectationWithoutDoubles
+                                             : texts::kExpectation) +
+        std::u16string(texts::kAbout) + GroupedDecimal(expectation.mean, 2));
   } else if (model.expectation_known) {
-    lines.push_back(std::u16string(texts::kExpectation) +
+    lines.push_back(std::u16string(model.without_doubles
+                                       ? texts::kExpectationWithoutDoubles
+                                       : texts::kExpectation) +
                     GroupedDecimal(expectation.mean, 2) +
                     std::u16string(texts::kExpectationSpread) +
                     GroupedDecimal(expectation.standard_deviation, 2) + u")");

@@ -37,6 +37,9 @@ struct ReportModel {
   std::optional<uint32_t> order_rest;
   double mean_ordered = 0;
   uint32_t collectors = 1;
+  // Packs without doubles: the textbook values are of such packs, whose
+  // draws are not independent.
+  bool without_doubles = false;
   // With --packungen: the runs done by then, and the textbook's chance
   // where one is computed.
   std::optional<uint32_t> packs;

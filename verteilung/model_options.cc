@@ -1,7 +1,6 @@
 #include "verteilung/model_options.h"
 
 #include "console/decimal_text.h"
-#include "verteilung/decimal_comma.h"
 #include "verteilung/distribution_picture.h"
 #include "verteilung/expectation.h"
 #include "verteilung/number_rules.h"
@@ -136,6 +135,7 @@ ReportModel ReportModelFor(const SimulationNumbers& numbers, uint32_t present,
     report.mean_ordered = static_cast<double>(pictures_ordered) /
                           static_cast<double>(distribution.run_count());
   report.collectors = model.runs.collectors;
+  report.without_doubles = model.runs.without_doubles;
   report.packs = model.packs;
   if (model.packs && textbook.model && !textbook.model->survival.empty())
     report.textbook_done = ChanceDoneBy(textbook.model->survival, *model.packs);

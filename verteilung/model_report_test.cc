@@ -88,6 +88,20 @@ TEST(ModelReportTest, LinesOfTheModel) {
   model = {};
   model.expectation_known = false;
   EXPECT_EQ(RunStatisticsLines(distribution, {}, model).size(), 7u);
+  // Packs without doubles have textbook values of their own, not those of
+  // independent draws.
+  model = {};
+  model.without_doubles = true;
+  model.packs = 12;
+  model.textbook_done = 0.2876;
+  const std::vector<std::u16string> without_doubles =
+      RunStatisticsLines(distribution, {14.5, 2.25}, model);
+  EXPECT_EQ(without_doubles[7],
+            u"Erwartungswert bei Packungen ohne Doppelte: 14,50 "
+            u"(Standardabweichung 2,25)");
+  EXPECT_EQ(without_doubles.back(),
+            u"Mit 12 Packungen voll: 30,0 % der Läufe (bei Packungen ohne "
+            u"Doppelte 28,8 %)");
 }
 
 }  // namespace

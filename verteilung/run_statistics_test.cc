@@ -72,6 +72,10 @@ TEST(DecimalCommaTextTest, RoundsTheBinaryValue) {
   EXPECT_EQ(DecimalCommaText(0, 1), u"0,0");
   EXPECT_EQ(DecimalCommaText(-0.001, 1), u"0,0");
   EXPECT_EQ(DecimalCommaText(11101676446.25, 1), u"11101676446,2");
+  // Grouped by the whole part alone, after the rounding.
+  EXPECT_EQ(GroupedDecimal(11101676446.25, 1), u"11.101.676.446,2");
+  EXPECT_EQ(GroupedDecimal(9999.96, 1), u"10.000,0");
+  EXPECT_EQ(GroupedDecimal(9999.5, 4), u"9999,5000");
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ inline constexpr std::u16string_view kShareTooFew =
     u" % der Läufe: (zu wenige Läufe)";
 inline constexpr std::u16string_view kExpectation =
     u"Erwartungswert bei unabhängigen Ziehungen: ";
+inline constexpr std::u16string_view kExpectationWithoutDoubles =
+    u"Erwartungswert bei Packungen ohne Doppelte: ";
 inline constexpr std::u16string_view kExpectationSpread =
     u" (Standardabweichung ";
 inline constexpr std::u16string_view kHistogramHeading =
@@ -140,6 +142,8 @@ inline constexpr std::u16string_view kFullWithEnd = u" voll: ";
 inline constexpr std::u16string_view kShareOfAllRuns = u" % der Läufe";
 inline constexpr std::u16string_view kTextbookShare =
     u" (bei unabhängigen Ziehungen ";
+inline constexpr std::u16string_view kTextbookShareWithoutDoubles =
+    u" (bei Packungen ohne Doppelte ";
 inline constexpr std::u16string_view kAbout = u"etwa ";
 
 inline constexpr std::u16string_view kCsvHeader =

@@ -66,9 +66,13 @@ class CollectionEngine {
   virtual uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) = 0;
   static constexpr uint32_t kRangeAlignment = 64;
 
-  // The pictures a run must draw: the whole album, unless the engine starts
-  // its runs with some there.
-  virtual PictureRange missing_pictures() const { return {0, album_size_}; }
+  // Pictures 0 .. present-1 are there when each run starts (fewer than the
+  // album's pictures): a run ends with the pack that completes the others.
+  // Set before the first run; every engine honours it.
+  void StartWithPresent(uint32_t present) { present_ = present; }
+  uint32_t present() const { return present_; }
+  // The pictures a run must draw.
+  PictureRange missing_pictures() const { return {present_, album_size_}; }
 
   // Makes `run_count` runs (at least 1) from where `random` stands and
   // leaves it after the last draw of the last pack.
@@ -82,6 +86,7 @@ class CollectionEngine {
  private:
   const uint32_t album_size_;
   const uint32_t pack_size_;
+  uint32_t present_ = 0;
 };
 
 // Makes the runs of `tally` on `engine`, for code written once for both

@@ -3,11 +3,13 @@
 // walk by ranges, with the marks the album wants. A path gives the walk:
 //   explicit Walk(uint32_t album_size);  // marks for the album
 //   static constexpr StreamFills kStreamFills;  // the small-album stream's
-//   static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size);
+//   static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size,
+//                                        uint64_t marks);  // marks at start
 //   using RangeSteps;  // the steps of the range walk (range_walk.h)
 //   Marks& marks();
-//   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size);  // > 64,
-//                                                     // from cleared marks
+//   uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size,
+//                            uint32_t missing);  // > 64, from the marks
+// and the shell marks the pictures there before each run.
 // Compiled once per path, like the small-album stream it calls
 // (small_album_stream.h): everything here has internal linkage.
 #pragma once
@@ -41,7 +43,7 @@ class EngineShell final : public CollectionEngine {
  private:
   template <typename Tally>
   void MakeRunsFor(Tally& tally) {
-    MakeRunsOfAlbum(tally, album_size(), pack_size(), *stream_,
+    MakeRunsOfAlbum(tally, album_size(), pack_size(), present(), *stream_,
                     Walk::kStreamFills,
                     [this](uint32_t seed) { return DrawsToComplete(seed); });
   }
@@ -50,9 +52,12 @@ class EngineShell final : public CollectionEngine {
     // An album of at most 64 pictures with packs too large for the stream
     // keeps its marks in one word.
     if (album_size() <= 64)
-      return Walk::DrawsToCompleteSmall(seed, album_size());
+      return Walk::DrawsToCompleteSmall(seed, album_size(),
+                                        (uint64_t{1} << present()) - 1);
     walk_.marks().Clear(album_size());
-    return walk_.DrawsToComplete(seed, album_size());
+    for (uint32_t picture = 0; picture < present(); ++picture)
+      walk_.marks().Mark(picture);
+    return walk_.DrawsToComplete(seed, album_size(), album_size() - present());
   }
 
   Walk walk_;

@@ -116,18 +116,20 @@ StreamFills(FillPacks, FillPictures) -> StreamFills<FillPacks, FillPictures>;
 template <typename FillPacks>
 class PackMaskRunEnds {
  public:
-  PackMaskRunEnds(FillPacks fill, uint32_t album_size, uint32_t pack_size)
+  // Pictures 0 .. present-1 are there when each run starts.
+  PackMaskRunEnds(FillPacks fill, uint32_t album_size, uint32_t pack_size,
+                  uint32_t present)
       : fill_(fill),
         album_size_(album_size),
         pack_size_(pack_size),
         pack_count_(DrawBlock::kDraws / pack_size),
-        album_(~uint64_t{0} >> (64 - album_size)),
+        fewest_packs_((album_size - present + pack_size - 1) / pack_size),
+        album_((~uint64_t{0} >> (64 - album_size)) &
+               ~((uint64_t{1} << present) - 1)),
         missing_(album_) {}
 
   uint32_t pack_count() const { return pack_count_; }
-  int64_t fewest_packs() const {
-    return (album_size_ + pack_size_ - 1) / pack_size_;
-  }
+  int64_t fewest_packs() const { return fewest_packs_; }
 
   void FillBlock(uint32_t seed, DrawBlock& block) {
     fill_(seed, album_size_, pack_size_, pack_count_, block);
@@ -152,7 +154,8 @@ class PackMaskRunEnds {
  private:
   FillPacks fill_;
   uint32_t album_size_, pack_size_, pack_count_;
-  uint64_t album_;
+  int64_t fewest_packs_;
+  uint64_t album_;    // the pictures each run starts without
   uint64_t missing_;  // the pictures the run under way still lacks
 };
 
@@ -239,15 +242,16 @@ void WalkStream(Tally& tally, DrawBlock& block, FindEnds find_ends) {
 template <typename Tally, typename FillPacks, typename FillPictures,
           typename DrawsToComplete>
 void MakeRunsOfAlbum(Tally& tally, uint32_t album_size, uint32_t pack_size,
-                     DrawBlock& block,
+                     uint32_t present, DrawBlock& block,
                      StreamFills<FillPacks, FillPictures> fills,
                      DrawsToComplete draws_to_complete) {
-  switch (ChooseRunMaker(album_size, pack_size)) {
+  switch (ChooseRunMaker(album_size, pack_size, present)) {
     case RunMaker::kTwoPictureDraws:
       return WalkStream(tally, block, TwoPictureDrawRunEnds(fills.pictures));
     case RunMaker::kSmallAlbumStream:
-      return WalkStream(tally, block,
-                        PackMaskRunEnds(fills.packs, album_size, pack_size));
+      return WalkStream(
+          tally, block,
+          PackMaskRunEnds(fills.packs, album_size, pack_size, present));
     case RunMaker::kRunByRun:
       break;
   }

@@ -71,8 +71,10 @@ constexpr uint32_t FewMissingFor(uint32_t album_size, uint32_t most_for_path) {
                                   : wanted;
 }
 
-constexpr RunMaker ChooseRunMaker(uint32_t album_size, uint32_t pack_size) {
-  if (album_size == 2 && pack_size == 1) return RunMaker::kTwoPictureDraws;
+constexpr RunMaker ChooseRunMaker(uint32_t album_size, uint32_t pack_size,
+                                  uint32_t present = 0) {
+  if (album_size == 2 && pack_size == 1 && present == 0)
+    return RunMaker::kTwoPictureDraws;
   if (album_size <= kStreamedAlbumLimit && pack_size <= kStreamedPackLimit)
     return RunMaker::kSmallAlbumStream;
   return RunMaker::kRunByRun;

@@ -52,9 +52,9 @@ class PortableWalk {
   using RangeSteps = ScalarRangeSteps;
   Marks& marks() { return marks_; }
 
-  // From cleared marks.
-  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
-    uint32_t missing = album_size;
+  // From marks that hold the pictures there, `missing` pictures missing.
+  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size,
+                           uint32_t missing) {
     for (uint64_t draws = 1;; ++draws) {
       seed = NextRandomSeed(seed);
       missing -= marks_.Mark(ScaleSeed(seed, album_size));
@@ -62,9 +62,9 @@ class PortableWalk {
     }
   }
 
-  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
+  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size,
+                                       uint64_t marks) {
     const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
-    uint64_t marks = 0;
     for (uint64_t draws = 1;; ++draws) {
       seed = NextRandomSeed(seed);
       marks |= uint64_t{1} << ScaleSeed(seed, album_size);

@@ -566,9 +566,9 @@ class VectorWalk {
   using RangeSteps = VectorRangeSteps;
   Marks& marks() { return marks_; }
 
-  // From cleared marks.
-  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size) {
-    uint32_t missing = album_size;
+  // From marks that hold the pictures there, `missing` pictures missing.
+  uint64_t DrawsToComplete(uint32_t seed, uint32_t album_size,
+                           uint32_t missing) {
     uint64_t drawn = 0;
     const bool swept = kByteMarks && SweepsByteMarks(album_size);
     const uint32_t block = BlockSize(album_size, swept);
@@ -586,11 +586,11 @@ class VectorWalk {
     return drawn + DrawsToFindFew(seed, album_size, missing);
   }
 
-  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size) {
+  static uint64_t DrawsToCompleteSmall(uint32_t seed, uint32_t album_size,
+                                       uint64_t marks) {
     const uint64_t complete = ~uint64_t{0} >> (64 - album_size);
     const Vector album = Isa::Splat(album_size);
     StateGroup states(seed);
-    uint64_t marks = 0;
     for (uint64_t drawn = 0;; drawn += kGroup) {
       Vector group[kVectors];
       states.Pictures(album, group);

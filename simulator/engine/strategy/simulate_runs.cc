@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "simulator/engine/chain/run_chain.h"
-#include "simulator/engine/kernel/missing_pictures_engine.h"
 #include "simulator/engine/model/collection_model.h"
 #include "simulator/engine/model/model_walk_engine.h"
 #include "simulator/engine/paths/engine_paths.h"
@@ -62,9 +61,8 @@ class Engines {
         request_.make_engine
             ? request_.make_engine(request_.album_size, request_.pack_size)
             : MakeCollectionEngine(request_.album_size, request_.pack_size);
-    if (request_.present == 0) return engine;
-    return std::make_unique<MissingPicturesEngine>(std::move(engine),
-                                                   request_.present);
+    if (engine) engine->StartWithPresent(request_.present);
+    return engine;
   }
 
   // The first engine made, kept for the next one asked for: a simulation

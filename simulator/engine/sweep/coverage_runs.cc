@@ -76,8 +76,9 @@ std::optional<Runs> MakeRunsByCoverage(const CoverageRunsShape& runs,
 template std::optional<PackStatistics> MakeRunsByCoverage(
     const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*,
     uint64_t);
-template std::optional<CountedRuns> MakeRunsByCoverage(
-    const CoverageRunsShape&, RandomSource&, unsigned, std::atomic<uint64_t>*,
-    uint64_t);
+template std::optional<CountedRuns> MakeRunsByCoverage(const CoverageRunsShape&,
+                                                       RandomSource&, unsigned,
+                                                       std::atomic<uint64_t>*,
+                                                       uint64_t);
 
 }  // namespace sammelbilder
