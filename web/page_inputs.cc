@@ -165,7 +165,6 @@ std::variant<PageNumbers, FieldError> ReadPageInputs(const PageInputs& inputs) {
     return RunsError(page.numbers);
   }
   if (!inputs.AnyOption()) return page;
-  page.options = true;
   auto model = ReadOptions(inputs);
   if (auto* error = std::get_if<FieldError>(&model)) return *error;
   page.model = std::get<ModelOptions>(model);

@@ -47,7 +47,6 @@ struct PageNumbers {
   SimulationNumbers numbers;
   uint32_t present = 0;
   ModelOptions model;
-  bool options = false;  // PageInputs::AnyOption
 };
 
 struct FieldError {
