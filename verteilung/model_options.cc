@@ -155,7 +155,8 @@ std::string PictureOfModel(const SimulationNumbers& numbers, uint32_t present,
                            const PackDistribution& distribution) {
   if (model.plain())
     return Picture(numbers, present, distribution, textbook.expectation);
-  return ModelPicture(numbers, present, distribution, textbook.model);
+  return ModelPicture(numbers, present, distribution, textbook.model,
+                      model.runs.without_doubles);
 }
 
 }  // namespace sammelbilder
