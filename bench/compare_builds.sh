@@ -2,8 +2,10 @@
 # Times both programs of two builds side by side (hyperfine, alternating),
 # on the tables of inputs of docs/performance.md: the one-core table pinned
 # to one processor, the scale table on all cores. Checks that both builds print the
-# same bytes for every input first. For a change that must not make any
-# input slower, e.g. a restructuring:
+# same report for every input first (the first four lines, which both
+# programs share, so that a build before a change of the second program's
+# other lines still compares). For a change that must not make any input
+# slower, e.g. a restructuring:
 #   bench/compare_builds.sh OLD_BUILD_DIR NEW_BUILD_DIR [CPU]  (CPU: 2)
 set -euo pipefail
 
@@ -24,8 +26,8 @@ compare() {  # PIN INPUT
   local pin=$1 input=$2
   for program in "${programs[@]}"; do
     # shellcheck disable=SC2086
-    if ! cmp -s <($pin "$old/$program" $input </dev/null) \
-                <($pin "$new/$program" $input </dev/null); then
+    if ! cmp -s <($pin "$old/$program" $input </dev/null | head -n 4) \
+                <($pin "$new/$program" $input </dev/null | head -n 4); then
       echo "$program $input: the builds' outputs differ" >&2
       exit 1
     fi

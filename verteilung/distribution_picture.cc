@@ -66,8 +66,10 @@ std::string Picture(const SimulationNumbers& numbers, uint32_t present,
 
 std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
                          const PackDistribution& distribution,
-                         const std::optional<ModelExpectation>& expectation) {
+                         const std::optional<ModelExpectation>& expectation,
+                         bool without_doubles) {
   PictureContent content = RunsContent(numbers, present, distribution);
+  if (without_doubles) content.textbook_label = u"Packungen ohne Doppelte";
   if (expectation) {
     content.expectation = expectation->moments.mean;
     content.textbook_survival = expectation->survival;

@@ -24,9 +24,11 @@ std::string Picture(const SimulationNumbers& numbers, uint32_t present,
                     const PackMoments& expectation);
 
 // The same for a collection model beyond the plain album: its textbook
-// mean where one is known, its distribution where the chain gives it.
+// mean where one is known, its distribution where the chain gives it,
+// named for packs without doubles where those are the model's.
 std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
                          const PackDistribution& distribution,
-                         const std::optional<ModelExpectation>& expectation);
+                         const std::optional<ModelExpectation>& expectation,
+                         bool without_doubles);
 
 }  // namespace sammelbilder

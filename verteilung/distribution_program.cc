@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "console/console.h"
 #include "console/decimal_text.h"
@@ -22,6 +23,7 @@
 #include "verteilung/expectation_model.h"
 #include "verteilung/histogram.h"
 #include "verteilung/histogram_text.h"
+#include "verteilung/model_options.h"
 #include "verteilung/number_rules.h"
 #include "verteilung/output_file.h"
 #include "verteilung/program_options.h"
@@ -166,81 +168,12 @@ void WriteCsvFile(Platform& platform, OutputFile& file,
   file.Write(platform.EncodeText(code_page, pending));
 }
 
-// The picture of the plain album as without options, else of the model.
-std::string PictureOf(const SimulationNumbers& numbers, uint32_t present,
-                      const PackDistribution& distribution,
-                      const PackMoments& expectation,
-                      const std::optional<ModelExpectation>& model_expectation,
-                      bool plain) {
-  if (plain) return Picture(numbers, present, distribution, expectation);
-  return ModelPicture(numbers, present, distribution, model_expectation);
-}
-
-// The collection model and its costs as the options give them, checked
-// against each other before the numbers are asked for.
-struct ModelOptions {
-  DistributionModel runs;
-  std::optional<int64_t> pack_cents, picture_cents;
-  std::optional<uint32_t> order_rest;
-  std::optional<uint32_t> packs;
-
-  bool plain() const {
-    return !runs.without_doubles && runs.collectors == 1 && !order_rest;
-  }
-};
-
-std::optional<int64_t> CheckedCents(std::u16string_view name,
-                                    const std::optional<std::u16string>& text) {
-  if (!text) return std::nullopt;
-  std::u16string problem;
-  const std::optional<int64_t> cents = CentsOf(name, *text, problem);
-  if (!cents) throw UsageError{std::move(problem), false};
-  return cents;
-}
-
+// The options of the model as checked, or the line that refuses them.
 ModelOptions CheckedModelOptions(const ProgramOptions& options) {
-  ModelOptions model;
-  model.runs.without_doubles = options.without_doubles;
-  if (options.collectors)
-    model.runs.collectors = static_cast<uint32_t>(
-        CheckedNumber(CollectorsRule(), *options.collectors));
-  if (options.order_rest) {
-    model.order_rest = static_cast<uint32_t>(
-        CheckedNumber(OrderRestRule(), *options.order_rest));
-    model.runs.order_rest = *model.order_rest;
-  }
-  if (options.packs)
-    model.packs =
-        static_cast<uint32_t>(CheckedNumber(PacksRule(), *options.packs));
-  if (options.start_seed) {
-    std::u16string problem;
-    model.runs.start_seed = StartSeedOf(*options.start_seed, problem);
-    if (!model.runs.start_seed) throw UsageError{std::move(problem), false};
-  }
-  model.pack_cents = CheckedCents(u"--preis", options.pack_price);
-  model.picture_cents = CheckedCents(u"--einzelpreis", options.picture_price);
-  if (model.picture_cents && (!model.order_rest || !model.pack_cents))
-    throw UsageError{std::u16string(texts::kPicturePriceWithoutOrder)};
-  if ((model.pack_cents || model.packs) &&
-      (options.csv == kStandardOutputName ||
-       options.svg == kStandardOutputName))
-    throw UsageError{std::u16string(texts::kReportOptionsWithoutReport)};
-  return model;
-}
-
-// The textbook values of the model asked: those of the plain album as
-// without options, else of the model where one is known.
-std::optional<ModelExpectation> ModelExpectationFor(
-    const SimulationNumbers& numbers, uint32_t present,
-    const ModelOptions& model) {
-  ExpectationModel expected;
-  expected.album_size = static_cast<uint32_t>(numbers.album_size);
-  expected.pack_size = static_cast<uint32_t>(numbers.pack_size);
-  expected.present = present;
-  expected.collectors = model.runs.collectors;
-  expected.without_doubles = model.runs.without_doubles;
-  expected.order_rest = model.runs.order_rest;
-  return ExpectedPacksOfModel(expected);
+  auto model = ReadModelOptions(options);
+  if (auto* problem = std::get_if<OptionProblem>(&model))
+    throw std::move(problem->error);
+  return std::get<ModelOptions>(model);
 }
 
 void RunDistribution(Platform& platform, Console& console,
@@ -256,11 +189,7 @@ void RunDistribution(Platform& platform, Console& console,
       options.present ? static_cast<uint32_t>(CheckedNumber(
                             PresentRule(numbers.album_size), *options.present))
                       : 0;
-  if (model.runs.without_doubles && numbers.pack_size > numbers.album_size)
-    throw UsageError{std::u16string(texts::kPackLargerThanAlbum) +
-                     GroupedInteger(numbers.pack_size) + u" > ALBUM " +
-                     GroupedInteger(numbers.album_size) +
-                     std::u16string(texts::kPackLargerThanAlbumEnd)};
+  if (auto misfit = ModelMisfit(model, numbers)) throw std::move(misfit->error);
   const bool csv_out = options.csv == kStandardOutputName;
   const bool svg_out = options.svg == kStandardOutputName;
   std::unique_ptr<OutputFile> csv_file, svg_file;
@@ -274,14 +203,7 @@ void RunDistribution(Platform& platform, Console& console,
           ? MakeDistributionRuns(platform, numbers, present)
           : MakeDistributionRuns(platform, numbers, present, model.runs,
                                  &pictures_ordered);
-  PackMoments expectation;
-  std::optional<ModelExpectation> model_expectation;
-  if (model.plain()) {
-    expectation = ExpectationFor(numbers, present);
-  } else {
-    model_expectation = ModelExpectationFor(numbers, present, model);
-    if (model_expectation) expectation = model_expectation->moments;
-  }
+  const ModelTextbook textbook = TextbookFor(numbers, present, model);
   if (csv_out) {
     const std::u16string line_end(platform.TextFileLineEnd());
     CsvTableLines(distribution, [&](std::u16string_view line) {
@@ -291,44 +213,20 @@ void RunDistribution(Platform& platform, Console& console,
     });
   } else if (svg_out) {
     WritePictureToStandardOutput(
-        platform, PictureOf(numbers, present, distribution, expectation,
-                            model_expectation, model.plain()));
+        platform,
+        PictureOfModel(numbers, present, model, textbook, distribution));
   } else {
-    if (model.runs.start_seed.value_or(0) != 0)
-      WriteLines(console, {std::u16string(texts::kStartSeed) +
-                           DecimalText(*model.runs.start_seed)});
+    if (const auto stream = StreamLine(model)) WriteLines(console, {*stream});
     WriteReport(console, distribution.Statistics(), numbers.run_count);
-    ReportModel report;
-    report.expectation_known = model.plain() || model_expectation.has_value();
-    report.expectation_approximate =
-        model_expectation && model_expectation->approximate;
-    report.pack_cents = model.pack_cents;
-    report.picture_cents = model.picture_cents;
-    report.order_rest = model.order_rest;
-    if (distribution.run_count() > 0)
-      report.mean_ordered = static_cast<double>(pictures_ordered) /
-                            static_cast<double>(distribution.run_count());
-    report.collectors = model.runs.collectors;
-    report.without_doubles = model.runs.without_doubles;
-    report.packs = model.packs;
-    if (model.packs && model_expectation &&
-        !model_expectation->survival.empty())
-      report.textbook_done =
-          ChanceDoneBy(model_expectation->survival, *model.packs);
-    else if (model.packs && model.plain() &&
-             static_cast<uint32_t>(numbers.album_size) <= kLargestExactAlbum)
-      report.textbook_done = ChanceDoneBy(
-          PackSurvival(static_cast<uint32_t>(numbers.album_size),
-                       static_cast<uint32_t>(numbers.pack_size),
-                       static_cast<uint32_t>(numbers.album_size) - present),
-          *model.packs);
+    const ReportModel report = ReportModelFor(numbers, present, model, textbook,
+                                              distribution, pictures_ordered);
     WriteTextReport(platform, console, options, classes, distribution,
-                    expectation, report);
+                    textbook.expectation, report);
   }
   if (csv_file) WriteCsvFile(platform, *csv_file, distribution);
   if (svg_file)
-    svg_file->Write(PictureOf(numbers, present, distribution, expectation,
-                              model_expectation, model.plain()));
+    svg_file->Write(
+        PictureOfModel(numbers, present, model, textbook, distribution));
 }
 
 void WriteHelp(Console& console) {

@@ -169,7 +169,9 @@ std::optional<ModelExpectation> ExpectedPacksOfModel(
   ModelExpectation expectation;
   const uint32_t missing = model.album_size - model.present;
   if (model.collectors > 1) {
-    if (model.order_rest > 0) return std::nullopt;
+    // Newman and Shepp count independent draws: for packs without doubles,
+    // or with the rest ordered, no value is known.
+    if (model.order_rest > 0 || model.without_doubles) return std::nullopt;
     expectation.approximate = true;
     const double draws =
         NewmanSheppDraws(model.album_size, missing, model.collectors);

@@ -190,6 +190,9 @@ TEST(ExpectationModelTest, NewmanSheppAsTheChainOverCounts) {
   const double exact_draws = ExactDrawsForSets(12, 2);
   EXPECT_NEAR(approx->moments.mean, (exact_draws + 1) / 3, 0.05);
   EXPECT_FALSE(ExpectedPacksOfModel({12, 3, 0, 2, false, 1}).has_value());
+  // Nor for packs without doubles, whose draws are not independent: with
+  // packs of the whole album every run takes exactly two.
+  EXPECT_FALSE(ExpectedPacksOfModel({30, 30, 0, 2, true, 0}).has_value());
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ PictureLayout LayOutPicture(const PictureContent& content) {
       BoxOf(legend_text, row, u"Läufe je Klasse", Anchor::kStart));
   if (!content.textbook_survival.empty())
     layout.texts.push_back(BoxOf(legend_text, row += kLegendRow,
-                                 u"unabhängige Ziehungen", Anchor::kStart));
+                                 content.textbook_label, Anchor::kStart));
   for (const Mark& mark : marks)
     layout.texts.push_back(
         BoxOf(legend_text, row += kLegendRow, mark.label, Anchor::kStart));

@@ -22,6 +22,8 @@ struct PictureContent {
   std::optional<double> mean, expectation;
   // S(k·pack) of the textbook distribution (PackSurvival); none when empty.
   std::vector<double> textbook_survival;
+  // The legend's name of the textbook distribution: the model it is of.
+  std::u16string textbook_label = u"unabhängige Ziehungen";
 };
 
 // The layout, in pixels: a picture of kPictureWidth × kPictureHeight, the

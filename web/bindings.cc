@@ -1,10 +1,11 @@
-// The functions the page's worker calls: the four fields in, the status and
-// the texts of the result out. Fields come as UTF-16 code units, exactly as
-// the page holds them; texts go out as UTF-8.
+// The functions the page's worker calls: the fields in, the status and the
+// texts of the result out. Fields come as UTF-16 code units, exactly as the
+// page holds them; texts go out as UTF-8.
 #include <emscripten/emscripten.h>
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <string>
 #include <variant>
@@ -22,20 +23,35 @@ using namespace sammelbilder;
 enum Text { kField, kSentence, kReport, kLines, kCsv, kSvg, kTextCount };
 std::string texts[kTextCount];
 
+// The fields in the order the worker hands them over, each named as the
+// page and its address name it. A field not handed over is empty.
+constexpr const char* kFieldNames[] = {
+    "album",    "packung",     "laeufe",  "vorhanden", "ohnedoppelte", "preis",
+    "nachkauf", "einzelpreis", "sammler", "packungen", "startwert"};
+constexpr int kFieldCount = std::size(kFieldNames);
+std::u16string fields[kFieldCount];
+
 std::atomic<uint64_t> runs_done{0};
 
 const char* FieldName(PageField field) {
-  switch (field) {
-    case PageField::kAlbum:
-      return "album";
-    case PageField::kPack:
-      return "packung";
-    case PageField::kRuns:
-      return "laeufe";
-    case PageField::kPresent:
-      break;
-  }
-  return "vorhanden";
+  return kFieldNames[static_cast<int>(field)];
+}
+
+PageInputs InputsOfFields() {
+  PageInputs inputs;
+  inputs.album = fields[0];
+  inputs.pack = fields[1];
+  inputs.runs = fields[2];
+  inputs.present = fields[3];
+  // The box ticked: the worker hands over "1".
+  inputs.without_doubles = !fields[4].empty();
+  inputs.pack_price = fields[5];
+  inputs.order_rest = fields[6];
+  inputs.picture_price = fields[7];
+  inputs.collectors = fields[8];
+  inputs.packs = fields[9];
+  inputs.start_seed = fields[10];
+  return inputs;
 }
 
 }  // namespace
@@ -46,19 +62,22 @@ EM_JS(void, sb_between_pieces, (double runs_done),
 
 extern "C" {
 
-// 0 for a result, 1 for a wrong field (its name and sentence are texts 0
-// and 1), 2 for an error of the work itself (its sentence is text 1).
-EMSCRIPTEN_KEEPALIVE int sb_compute(const char16_t* album, int album_length,
-                                    const char16_t* pack, int pack_length,
-                                    const char16_t* runs, int runs_length,
-                                    const char16_t* present, int present_length,
-                                    int thread_count) {
+// Field `which` (kFieldNames) holds `length` code units from `text`.
+EMSCRIPTEN_KEEPALIVE void sb_field(int which, const char16_t* text,
+                                   int length) {
+  if (which >= 0 && which < kFieldCount)
+    fields[which].assign(text, static_cast<size_t>(length));
+}
+
+// Computes the fields handed over (and then empties them): 0 for a result,
+// 1 for a wrong field (its name and sentence are texts 0 and 1), 2 for an
+// error of the work itself (its sentence is text 1).
+EMSCRIPTEN_KEEPALIVE int sb_compute(int thread_count) {
   for (std::string& text : texts) text.clear();
   runs_done = 0;
-  auto read = ReadPageInputs({{album, size_t(album_length)},
-                              {pack, size_t(pack_length)},
-                              {runs, size_t(runs_length)},
-                              {present, size_t(present_length)}});
+  const std::variant<PageNumbers, FieldError> read =
+      ReadPageInputs(InputsOfFields());
+  for (std::u16string& field : fields) field.clear();
   if (auto* error = std::get_if<FieldError>(&read)) {
     texts[kField] = FieldName(error->field);
     texts[kSentence] = EncodeUtf8(error->sentence);

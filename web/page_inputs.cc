@@ -6,6 +6,8 @@
 #include "console/errors.h"
 #include "console/integer_syntax.h"
 #include "simulator/run_rules.h"
+#include "verteilung/number_rules.h"
+#include "verteilung/program_options.h"
 
 namespace sammelbilder {
 namespace {
@@ -42,7 +44,77 @@ FieldError RunsError(const SimulationNumbers& numbers) {
           u"voll."};
 }
 
+PageField FieldOf(ModelOption option) {
+  switch (option) {
+    case ModelOption::kWithoutDoubles:
+      return PageField::kWithoutDoubles;
+    case ModelOption::kPackPrice:
+      return PageField::kPackPrice;
+    case ModelOption::kOrderRest:
+      return PageField::kOrderRest;
+    case ModelOption::kPicturePrice:
+      return PageField::kPicturePrice;
+    case ModelOption::kCollectors:
+      return PageField::kCollectors;
+    case ModelOption::kPacks:
+      return PageField::kPacks;
+    case ModelOption::kStartSeed:
+      break;
+  }
+  return PageField::kStartSeed;
+}
+
+std::optional<std::u16string> Given(std::u16string_view text) {
+  if (text.empty()) return std::nullopt;
+  return std::u16string(text);
+}
+
+// The further questions as sammelbilder-verteilung gets them on its
+// command line, checked by its own rules: the model, or the field to
+// blame with the program's line.
+std::variant<ModelOptions, FieldError> ReadOptions(const PageInputs& inputs) {
+  ProgramOptions options;
+  options.without_doubles = inputs.without_doubles;
+  options.pack_price = Given(inputs.pack_price);
+  options.order_rest = Given(inputs.order_rest);
+  options.picture_price = Given(inputs.picture_price);
+  options.collectors = Given(inputs.collectors);
+  options.packs = Given(inputs.packs);
+  options.start_seed = Given(inputs.start_seed);
+  auto model = ReadModelOptions(options);
+  if (auto* problem = std::get_if<OptionProblem>(&model))
+    return FieldError{FieldOf(problem->option),
+                      std::move(problem->error.message)};
+  return std::get<ModelOptions>(model);
+}
+
+// The numbers under sammelbilder-verteilung's rules, which are narrower
+// than the main program's: its line for the first one outside them.
+std::optional<FieldError> DistributionRefuses(const PageInputs& inputs) {
+  const struct {
+    PageField field;
+    NumberRule rule;
+    std::u16string_view text;
+  } numbers[] = {
+      {PageField::kAlbum, AlbumRule(), inputs.album},
+      {PageField::kPack, PackRule(), inputs.pack},
+      {PageField::kRuns, RunsRule(), inputs.runs},
+  };
+  for (const auto& number : numbers) {
+    std::u16string problem;
+    if (!NumberUnderRule(number.rule, number.text, problem))
+      return FieldError{number.field, std::move(problem)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool PageInputs::AnyOption() const {
+  return without_doubles || !pack_price.empty() || !order_rest.empty() ||
+         !picture_price.empty() || !collectors.empty() || !packs.empty() ||
+         !start_seed.empty();
+}
 
 std::u16string GroupedDecimal(int64_t value) {
   std::u16string digits = DecimalText(value);
@@ -92,6 +164,14 @@ std::variant<PageNumbers, FieldError> ReadPageInputs(const PageInputs& inputs) {
   } catch (const ERangeError&) {
     return RunsError(page.numbers);
   }
+  if (!inputs.AnyOption()) return page;
+  auto model = ReadOptions(inputs);
+  if (auto* error = std::get_if<FieldError>(&model)) return *error;
+  page.model = std::get<ModelOptions>(model);
+  if (auto refused = DistributionRefuses(inputs)) return *refused;
+  if (auto misfit = ModelMisfit(page.model, page.numbers))
+    return FieldError{PageField::kWithoutDoubles,
+                      std::move(misfit->error.message)};
   return page;
 }
 

@@ -8,6 +8,7 @@
 #include "simulator/report.h"
 #include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
+#include "verteilung/model_options.h"
 #include "verteilung/number_rules.h"
 #include "web/platform-web.h"
 
@@ -56,13 +57,31 @@ bool DistributionTakes(const SimulationNumbers& numbers) {
 }  // namespace
 
 PageResult MakePageResult(const PageNumbers& page, const PageRunsSetup& setup) {
-  const PackDistribution distribution = MakePageRuns(page, setup);
+  uint64_t pictures_ordered = 0;
+  PageRunsSetup runs_setup = setup;
+  runs_setup.pictures_ordered = &pictures_ordered;
+  const PackDistribution distribution = MakePageRuns(page, runs_setup);
+  const ModelOptions& model = page.model;
   PageResult result;
-  result.report = ReportText(distribution, page.numbers.run_count);
+  if (model.main_program_runs()) {
+    result.report = ReportText(distribution, page.numbers.run_count);
+  } else {
+    // Runs the main program does not make: the report as the
+    // distribution program writes it, after the line that names the
+    // stream.
+    result.report = Written([&](Console& console) {
+      if (const auto stream = StreamLine(model)) WriteLines(console, {*stream});
+      WriteReport(console, distribution.Statistics(), page.numbers.run_count);
+    });
+  }
   if (!DistributionTakes(page.numbers)) return result;
-  const PackMoments expectation = ExpectationFor(page.numbers, page.present);
+  const ModelTextbook textbook = TextbookFor(page.numbers, page.present, model);
+  const ReportModel report =
+      ReportModelFor(page.numbers, page.present, model, textbook, distribution,
+                     pictures_ordered);
   result.distribution_lines = Written([&](Console& console) {
-    WriteLines(console, RunStatisticsLines(distribution, expectation));
+    WriteLines(console,
+               RunStatisticsLines(distribution, textbook.expectation, report));
   });
   const std::u16string line_end(TheWebPlatform().TextFileLineEnd());
   result.csv = Written([&](Console& console) {
@@ -72,7 +91,8 @@ PageResult MakePageResult(const PageNumbers& page, const PageRunsSetup& setup) {
       console.CheckIO();
     });
   });
-  result.svg = Picture(page.numbers, page.present, distribution, expectation);
+  result.svg =
+      PictureOfModel(page.numbers, page.present, model, textbook, distribution);
   return result;
 }
 

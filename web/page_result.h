@@ -1,5 +1,6 @@
 // The texts of a result, each written by the very functions that write it
-// in the programs: the four report lines of sammelbilder, the lines of
+// in the programs: the four report lines of sammelbilder (those of
+// sammelbilder-verteilung where its options make other runs), the lines of
 // sammelbilder-verteilung after them, its CSV table and its SVG picture.
 #pragma once
 
@@ -11,7 +12,10 @@ namespace sammelbilder {
 
 struct PageResult {
   // As the console program writes them on standard output, CR LF line
-  // ends; for no run asked for, its three lines and the error line.
+  // ends; for no run asked for, its three lines and the error line. Where
+  // the options make runs that program does not, the lines of
+  // sammelbilder-verteilung before its distribution lines: the line that
+  // names another stream, then the four.
   std::string report;
   // The distribution lines (mean to expectation), the CSV table (byte for
   // byte `sammelbilder-verteilung --csv -`) and the picture (--svg); all

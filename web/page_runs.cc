@@ -23,8 +23,12 @@ constexpr std::chrono::milliseconds kPieceTime{100};
 // pieces make exactly the runs of one call. Every other way (the chain with
 // its laps, the coverage sweep, picture ranges) is made in one call, which
 // counts its runs on `runs_done` as it goes; so are the runs that draw
-// nothing.
+// nothing. A model beyond the plain album has its one walk, on one thread
+// when there is one.
 bool MadeInPieces(const RunRequest& request) {
+  if (request.without_doubles || request.collectors != 1 ||
+      request.order_rest != 0)
+    return request.thread_count == 1;
   return request.album_size >= 2 && request.present < request.album_size &&
          ChooseRunStrategy(request.album_size, request.pack_size,
                            request.run_count,
@@ -43,6 +47,8 @@ PackDistribution Runs(RunRequest request, const PageRunsSetup& setup) {
     const auto start = std::chrono::steady_clock::now();
     distribution.Append(
         SimulateRuns<CountedRuns>(request, random).distribution);
+    // The stream goes on from where this piece left it.
+    request.start_seed.reset();
     if (std::chrono::steady_clock::now() - start < kPieceTime / 2) piece *= 2;
     setup.between_pieces(distribution.run_count());
   }
@@ -62,6 +68,11 @@ PackDistribution MakePageRuns(const PageNumbers& page,
   request.pack_size = static_cast<uint32_t>(numbers.pack_size);
   request.run_count = static_cast<uint64_t>(numbers.run_count);
   request.present = page.present;
+  request.without_doubles = page.model.runs.without_doubles;
+  request.collectors = page.model.runs.collectors;
+  request.order_rest = page.model.runs.order_rest;
+  request.start_seed = page.model.runs.start_seed;
+  request.pictures_ordered = setup.pictures_ordered;
   request.thread_count = std::max(setup.thread_count, 1u);
   request.runs_done = setup.runs_done;
   try {

@@ -18,11 +18,13 @@ struct PageRunsSetup {
   // Called on the working thread between pieces of work, with the runs done
   // so far, so that the page hears of progress from a single thread too.
   std::function<void(uint64_t runs_done)> between_pieces;
+  // Adds the pictures ordered at the end of the runs; none when null.
+  uint64_t* pictures_ordered = nullptr;
 };
 
 // Every run's pack count for numbers that ReadPageInputs accepted, as
-// sammelbilder-verteilung makes them. Raises EOutOfMemory when memory is
-// refused.
+// sammelbilder-verteilung makes them, with the options of its model. Raises
+// EOutOfMemory when memory is refused.
 PackDistribution MakePageRuns(const PageNumbers& page,
                               const PageRunsSetup& setup);
 

@@ -1,4 +1,4 @@
-// The worker around the WebAssembly module: takes the page's four fields,
+// The worker around the WebAssembly module: takes the page's fields,
 // computes, and posts the result back. It runs one computation at a time;
 // the page ends it (terminate) to cancel one.
 'use strict';
@@ -10,11 +10,18 @@ const modulBereit = SammelbilderModul(Object.assign(
     typeof HAUPTSKRIPT === 'undefined' ? {} :
                                          {mainScriptUrlOrBlob: HAUPTSKRIPT}));
 
-// A field's text as UTF-16 code units in the module's memory.
-function textImSpeicher(modul, text) {
-  const adresse = modul._malloc(2 * text.length + 2);
-  modul.stringToUTF16(text, adresse, 2 * text.length + 2);
-  return adresse;
+// The fields in the order the module numbers them.
+const FELDNAMEN = ['album', 'packung', 'laeufe', 'vorhanden', 'ohnedoppelte',
+                   'preis', 'nachkauf', 'einzelpreis', 'sammler', 'packungen',
+                   'startwert'];
+
+// A field's text as UTF-16 code units in the module's memory, handed over.
+function gibFeld(modul, welches, text) {
+  const bytes = 2 * text.length + 2;
+  const adresse = modul._malloc(bytes);
+  modul.stringToUTF16(text, adresse, bytes);
+  modul._sb_field(welches, adresse, text.length);
+  modul._free(adresse);
 }
 
 function textAusSpeicher(modul, welcher) {
@@ -33,16 +40,11 @@ modulBereit.then((modul) => {
   });
   onmessage = (nachricht) => {
     const eingabe = nachricht.data;
-    const felder = [eingabe.album, eingabe.packung, eingabe.laeufe,
-                    eingabe.vorhanden];
-    const adressen = felder.map((text) => textImSpeicher(modul, text));
+    FELDNAMEN.forEach(
+        (name, welches) => gibFeld(modul, welches, eingabe[name] || ''));
     const beginn = performance.now();
-    const code = modul._sb_compute(
-        adressen[0], felder[0].length, adressen[1], felder[1].length,
-        adressen[2], felder[2].length, adressen[3], felder[3].length,
-        eingabe.threads);
+    const code = modul._sb_compute(eingabe.threads);
     const dauer = performance.now() - beginn;
-    adressen.forEach((adresse) => modul._free(adresse));
     const [feld, satz, bericht, verteilung, csv, svg] =
         [0, 1, 2, 3, 4, 5].map((welcher) => textAusSpeicher(modul, welcher));
     postMessage(

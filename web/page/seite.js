@@ -4,8 +4,15 @@
 // fertig, fehler, abgebrochen.
 'use strict';
 
-const FELDER = ['album', 'packung', 'laeufe', 'vorhanden'];
+// The fields, each named as the address names it; the further questions
+// are the options of sammelbilder-verteilung, each given only when filled
+// in (the box: when ticked).
+const ZAHLEN = ['album', 'packung', 'laeufe'];
+const OPTIONEN = ['ohnedoppelte', 'preis', 'nachkauf', 'einzelpreis',
+                  'sammler', 'packungen', 'startwert'];
+const FELDER = [...ZAHLEN, 'vorhanden', ...OPTIONEN];
 const element = (id) => document.getElementById(id);
+const istKasten = (feld) => element(feld).type === 'checkbox';
 
 // Threads need a page isolated from other origins (shared memory); a page
 // opened from a folder never is, and gets the one worker.
@@ -86,15 +93,36 @@ function empfange(von, daten) {
 
 function leseFelder() {
   const eingabe = {};
-  for (const feld of FELDER) eingabe[feld] = element(feld).value;
+  for (const feld of FELDER) {
+    eingabe[feld] = istKasten(feld) ? (element(feld).checked ? '1' : '') :
+                                      element(feld).value;
+  }
   return eingabe;
+}
+
+// A field as the address gives it; a box is ticked by any value but 0.
+function setzeFeld(feld, wert) {
+  if (istKasten(feld)) {
+    element(feld).checked = wert !== '' && wert !== '0';
+  } else {
+    element(feld).value = wert;
+  }
+}
+
+// The summary of the further questions says how many are asked, so that a
+// closed one still shows that they count.
+function zeigeWeitereStand() {
+  const gesetzt = OPTIONEN.filter((feld) => leseFelder()[feld] !== '').length;
+  element('weitere-stand').textContent = gesetzt === 0 ? '' :
+      gesetzt === 1 ? '(1 Angabe)' : `(${gesetzt} Angaben)`;
+  return gesetzt;
 }
 
 function setzeAdresse(eingabe) {
   const abfrage = new URLSearchParams();
   for (const feld of FELDER) {
-    if (feld !== 'vorhanden' || eingabe[feld] !== '') {
-      abfrage.set(feld === 'laeufe' ? 'laeufe' : feld, eingabe[feld]);
+    if (ZAHLEN.includes(feld) || eingabe[feld] !== '') {
+      abfrage.set(feld, eingabe[feld]);
     }
   }
   try {
@@ -128,6 +156,8 @@ function zeigeFehler(feld, satz) {
   fehler.hidden = false;
   if (feld) {
     const eingabe = element(feld);
+    const weitere = eingabe.closest('details');
+    if (weitere) weitere.open = true;
     eingabe.closest('.feld').appendChild(fehler);
     eingabe.setAttribute('aria-invalid', 'true');
     const beschrieben = eingabe.getAttribute('aria-describedby');
@@ -217,9 +247,26 @@ function zeilen(text) {
   return text.replace(/\r\n/g, '\n').replace(/\n$/, '');
 }
 
+// The lines each in a block of its own, so that a line too long for a
+// phone goes on indented below and is told from the next one; the text
+// stays the lines with their line ends, for copying.
+function zeigeZeilen(id, text) {
+  const liste = text === '' ? [] : zeilen(text).split('\n');
+  element(id).replaceChildren(...liste.map((zeile, nummer) => {
+    const block = document.createElement('span');
+    block.className = 'zeile';
+    block.textContent = zeile + (nummer < liste.length - 1 ? '\n' : '');
+    return block;
+  }));
+}
+
 function dateiname(eingabe, endung) {
   const teile = [eingabe.album, eingabe.packung, eingabe.laeufe];
-  if (eingabe.vorhanden !== '') teile.push('vorhanden-' + eingabe.vorhanden);
+  for (const feld of ['vorhanden', ...OPTIONEN]) {
+    if (eingabe[feld] !== '') {
+      teile.push(istKasten(feld) ? feld : feld + '-' + eingabe[feld]);
+    }
+  }
   return 'sammelbilder-' +
       teile.map((t) => t.trim().replace(/[^0-9A-Za-z-]/g, '_')).join('-') +
       '.' + endung;
@@ -241,8 +288,8 @@ function setzeDownload(art, text, typ, name) {
 }
 
 function zeigeErgebnis(eingabe, daten, dauer) {
-  element('bericht').textContent = zeilen(daten.bericht);
-  element('verteilung').textContent = zeilen(daten.verteilung);
+  zeigeZeilen('bericht', daten.bericht);
+  zeigeZeilen('verteilung', daten.verteilung);
   const bild = element('histogramm');
   bild.replaceChildren();
   if (daten.svg !== '') {
@@ -260,7 +307,9 @@ function zeigeErgebnis(eingabe, daten, dauer) {
     bild.setAttribute('aria-label', beschreibung);
     element('histogramm-text').textContent =
         'Histogramm: wie viele Läufe wie viele Packungen brauchten; ' +
-        'markiert sind Median, 90- und 99-%-Punkt und der Erwartungswert.';
+        'markiert sind Median, 90- und 99-%-Punkt' +
+        (daten.verteilung.includes('Erwartungswert') ?
+             ' und der Erwartungswert.' : '.');
   } else {
     bild.removeAttribute('aria-label');
     element('histogramm-text').textContent =
@@ -287,13 +336,22 @@ function beimStart() {
   document.addEventListener('keydown', (ereignis) => {
     if (ereignis.key === 'Escape') abbrechen();
   });
-  const abfrage = new URLSearchParams(location.search);
-  if (FELDER.some((feld) => abfrage.has(feld))) {
-    for (const feld of FELDER) {
-      if (abfrage.has(feld)) element(feld).value = abfrage.get(feld);
-    }
-    berechne();
+  for (const feld of OPTIONEN) {
+    element(feld).addEventListener(istKasten(feld) ? 'change' : 'input',
+                                   zeigeWeitereStand);
   }
+  const abfrage = new URLSearchParams(location.search);
+  const verlinkt = FELDER.some((feld) => abfrage.has(feld));
+  for (const feld of FELDER) {
+    if (abfrage.has(feld)) setzeFeld(feld, abfrage.get(feld));
+  }
+  // Open where a question is asked: from the address, or kept by the
+  // browser from before.
+  if (zeigeWeitereStand() > 0 ||
+      OPTIONEN.some((feld) => abfrage.has(feld))) {
+    element('weitere').open = true;
+  }
+  if (verlinkt) berechne();
 }
 
 beimStart();

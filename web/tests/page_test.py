@@ -10,6 +10,7 @@ distribution lines, CSV and SVG compared byte for byte with what
 Chromium and its WebDriver are found on PATH (CHROMIUM and CHROMEDRIVER name
 others).
 """
+import itertools
 import os
 import pathlib
 import shutil
@@ -56,6 +57,68 @@ TABLE = [
     ("640", "5", "100", "640"),
 ]
 
+# Rows with further questions: the options of sammelbilder-verteilung as its
+# command line takes them, which the page gets in its fields.
+OPTION_TABLE = [
+    # The collector's example.
+    ("670", "5", "100000", "", ("--ohne-doppelte", "--preis", "0,90",
+                                "--nachkauf", "50", "--einzelpreis", "0,15")),
+    ("640", "5", "1000", "", ("--sammler", "4", "--packungen", "1000",
+                              "--startwert", "7")),
+    ("200", "5", "3000", "100", ("--preis", "1.5", "--packungen", "300")),
+    # Another stream, cut into pieces on one worker.
+    ("50", "3", "2000", "", ("--startwert", "$10")),
+    ("20", "4", "500", "", ("--startwert", "0", "--packungen", "50")),
+    ("30", "30", "300", "", ("--ohne-doppelte", "--nachkauf", "0",
+                             "--sammler", "2")),
+    # No textbook line; costs grouped by thousands.
+    ("20000", "5", "20", "", ("--nachkauf", "10", "--preis", "12345,67")),
+]
+
+# The page's field of each option, and the options that change the runs
+# (then the report is sammelbilder-verteilung's, not sammelbilder's).
+OPTION_FIELDS = {
+    "--ohne-doppelte": "ohnedoppelte", "--preis": "preis",
+    "--nachkauf": "nachkauf", "--einzelpreis": "einzelpreis",
+    "--sammler": "sammler", "--packungen": "packungen",
+    "--startwert": "startwert",
+}
+FLAGS = ("--ohne-doppelte",)
+
+
+def option_values(options):
+    """The page's field values of an option list: {field: value}."""
+    values, rest = {}, list(options)
+    while rest:
+        option = rest.pop(0)
+        values[OPTION_FIELDS[option]] = "1" if option in FLAGS else rest.pop(0)
+    return values
+
+
+def changes_runs(options):
+    values = option_values(options)
+    return any(field in values for field in
+               ("ohnedoppelte", "nachkauf", "sammler")) or \
+        values.get("startwert", "0") != "0"
+
+
+# Further questions the program refuses: the field the page names and the
+# arguments whose line on standard error the page shows.
+REFUSED_OPTIONS = [
+    ("640", "5", "10", ("--preis", "0"), "preis"),
+    ("640", "5", "10", ("--preis", "1,234"), "preis"),
+    ("640", "5", "10", ("--einzelpreis", "0,15", "--nachkauf", "5"),
+     "einzelpreis"),
+    ("640", "5", "10", ("--nachkauf", "-1"), "nachkauf"),
+    ("640", "5", "10", ("--sammler", "1001"), "sammler"),
+    ("640", "5", "10", ("--packungen", "x"), "packungen"),
+    ("640", "5", "10", ("--startwert", "4294967296"), "startwert"),
+    ("5", "10", "10", ("--ohne-doppelte",), "ohnedoppelte"),
+    # Numbers the main program takes but not sammelbilder-verteilung.
+    ("640", "5", "0", ("--preis", "0,90"), "laeufe"),
+    ("0", "0", "7", ("--packungen", "3"), "album"),
+]
+
 # Input both the page and the console program refuse: the field the page
 # names, and what the console program's error line begins with.
 REFUSED = [
@@ -86,29 +149,33 @@ def text_lines(data):
     return data.decode("utf-8").replace("\r\n", "\n").rstrip("\n")
 
 
-def expected_outputs(album, pack, runs, present):
+def expected_outputs(album, pack, runs, present, further=()):
     """What the programs print: the report, and the distribution lines, CSV
     and SVG (None where sammelbilder-verteilung refuses the numbers)."""
-    options = ["--vorhanden", present] if present else []
+    options = (["--vorhanden", present] if present else []) + list(further)
     numbers = ["--", album, pack, runs]
-    text = native("sammelbilder-verteilung", *options, *numbers)
+    with tempfile.TemporaryDirectory() as folder:
+        table = pathlib.Path(folder) / "tabelle.csv"
+        picture = pathlib.Path(folder) / "bild.svg"
+        text = native("sammelbilder-verteilung", *options, "--csv=%s" % table,
+                      "--svg", str(picture), *numbers)
+        csv = table.read_bytes() if text.returncode == 0 else None
+        svg = picture.read_bytes() if text.returncode == 0 else None
     lines = text_lines(text.stdout).split("\n")
-    if present:
-        # The console program knows no pictures already there: the report is
-        # the distribution program's first lines.
-        report = "\n".join(lines[:4])
+    # The lines before the distribution lines: the report, after the line
+    # that names another stream.
+    first = next((at for at, line in enumerate(lines)
+                  if line.startswith("Mittelwert")), len(lines))
+    if present or changes_runs(further):
+        # Runs the console program does not make: the report is the
+        # distribution program's.
+        report = "\n".join(lines[:first])
     else:
         report = text_lines(native("sammelbilder", album, pack, runs).stdout)
     if text.returncode != 0:
         return report, "", None, None
-    distribution = "\n".join(lines[4:lines.index("")] if "" in lines
-                              else lines[4:])
-    csv = native("sammelbilder-verteilung", *options, "--csv", *numbers).stdout
-    with tempfile.TemporaryDirectory() as folder:
-        picture = pathlib.Path(folder) / "bild.svg"
-        native("sammelbilder-verteilung", *options, "--svg", str(picture),
-               *numbers)
-        svg = picture.read_bytes()
+    distribution = "\n".join(lines[first:lines.index("")] if "" in lines
+                              else lines[first:])
     return report, distribution, csv, svg
 
 
@@ -160,12 +227,29 @@ class PageTest(unittest.TestCase):
         WebDriverWait(self.browser, 10).until(
             lambda _: self.script("return !!document.getElementById('eingabe')"))
 
-    def type_and_enter(self, album, pack, runs, present):
+    def type_and_enter(self, album, pack, runs, present, further=()):
         for name, value in (("album", album), ("packung", pack),
                             ("laeufe", runs), ("vorhanden", present)):
             field = self.browser.find_element(By.ID, name)
             field.clear()
             field.send_keys(value)
+        # The further questions emptied, then asked as a user would: opened,
+        # typed, ticked.
+        self.script(
+            """for (const field of document.querySelectorAll(
+                        '#weitere input')) {
+                 field.value = ''; field.checked = false;
+               }""")
+        values = option_values(further)
+        if values and not self.script(
+                "return document.getElementById('weitere').open"):
+            self.browser.find_element(By.ID, "weitere-titel").click()
+        for name, value in values.items():
+            field = self.browser.find_element(By.ID, name)
+            if field.get_attribute("type") == "checkbox":
+                field.click()
+            else:
+                field.send_keys(value)
         self.browser.find_element(By.ID, "laeufe").send_keys(Keys.ENTER)
 
     def download(self, link_id):
@@ -191,7 +275,7 @@ class PageTest(unittest.TestCase):
             "Threads" in self.script(
                 "return document.getElementById('rechenweise').textContent"),
             threaded)
-        for row in TABLE:
+        for row in TABLE + OPTION_TABLE:
             with self.subTest(row=row, threaded=threaded):
                 report, distribution, csv, svg = expected_outputs(*row)
                 self.type_and_enter(*row)
@@ -236,6 +320,33 @@ class PageTest(unittest.TestCase):
                     self.browser.find_element(By.ID, "laeufe")
                         .get_attribute("value"), runs)
 
+    def test_refused_option_shows_the_programs_line_under_its_field(self):
+        self.open(self.folder)
+        for album, pack, runs, further, field in REFUSED_OPTIONS:
+            with self.subTest(row=(album, pack, runs, further)):
+                refused = native("sammelbilder-verteilung", *further, "--",
+                                 album, pack, runs)
+                self.assertEqual(refused.returncode, 2)
+                line = text_lines(refused.stderr)
+                prefix = "sammelbilder-verteilung: "
+                self.assertTrue(line.startswith(prefix), line)
+                line = line[len(prefix):].replace(
+                    " (Hilfe: sammelbilder-verteilung --help)", "")
+                self.type_and_enter(album, pack, runs, "", further)
+                self.assertEqual(self.wait_done(), "fehler")
+                sentence, where, invalid, shown, opened = self.script(
+                    """const error = document.getElementById('fehler');
+                       const field = error.closest('.feld');
+                       return [error.textContent,
+                               field && field.querySelector('input').id,
+                               document.querySelector('[aria-invalid=true]').id,
+                               !document.getElementById('ergebnis').hidden,
+                               document.getElementById('weitere').open];""")
+                self.assertEqual(sentence, line)
+                self.assertEqual((where, invalid), (field, field))
+                self.assertFalse(shown)
+                self.assertTrue(opened)
+
     def test_progress_and_cancel(self):
         self.open(self.folder)
         self.type_and_enter("640", "5", "3000000", "")
@@ -277,19 +388,46 @@ class PageTest(unittest.TestCase):
                     self.script("return location.search"),
                     "?album=30&packung=3&laeufe=77&vorhanden=5")
 
+    def test_linked_query_with_further_questions(self):
+        further = ("--ohne-doppelte", "--preis", "0,90", "--nachkauf", "50",
+                   "--einzelpreis", "0,15", "--startwert", "9")
+        query = ("?album=670&packung=5&laeufe=3000&ohnedoppelte=1&preis=0%2C90"
+                 "&nachkauf=50&einzelpreis=0%2C15&startwert=9")
+        self.open(self.folder, query)
+        self.assertEqual(self.wait_done(), "fertig")
+        self.assertTrue(self.script(
+            "return document.getElementById('weitere').open"))
+        self.assertTrue(self.browser.find_element(By.ID, "ohnedoppelte")
+                        .is_selected())
+        report, distribution, _, _ = expected_outputs("670", "5", "3000", "",
+                                                      further)
+        self.assertEqual(self.page_texts(), [report, distribution])
+        # Written back as read, each further question once it is asked.
+        self.assertEqual(self.script("return location.search"), query)
+        self.type_and_enter("64", "5", "100", "", ("--sammler", "3"))
+        self.assertEqual(self.wait_done(), "fertig")
+        self.assertEqual(self.script("return location.search"),
+                         "?album=64&packung=5&laeufe=100&sammler=3")
+
     def test_screenshots_show_the_bars(self):
-        for width in (360, 1280):
-            with self.subTest(width=width):
-                browser = start_browser(max(width, 800), 2200)
+        shots = (("seite", "?album=640&packung=5&laeufe=100000"),
+                 # The further questions open, as a link with them shows them.
+                 ("seite-fragen", "?album=670&packung=5&laeufe=20000"
+                  "&ohnedoppelte=1&preis=0%2C90&nachkauf=50"
+                  "&einzelpreis=0%2C15"))
+        for (name, query), width in itertools.product(shots, (360, 1280)):
+            with self.subTest(name=name, width=width):
+                # Tall enough to hold the picture below the open questions.
+                height = 1800 if name == "seite" else 3000
+                browser = start_browser(max(width, 800), height + 400)
                 try:
                     # A window may not be narrower than the browser's own
                     # minimum; a phone's width is emulated.
                     browser.execute_cdp_cmd(
                         "Emulation.setDeviceMetricsOverride",
-                        {"width": width, "height": 1800,
+                        {"width": width, "height": height,
                          "deviceScaleFactor": 1, "mobile": width < 800})
-                    browser.get(self.folder +
-                                "?album=640&packung=5&laeufe=100000")
+                    browser.get(self.folder + query)
                     WebDriverWait(browser, 60).until(
                         lambda b: b.execute_script(
                             "return document.body.dataset.status") == "fertig")
@@ -314,7 +452,7 @@ class PageTest(unittest.TestCase):
                     browser.quit()
                 if SHOTS:
                     SHOTS.mkdir(parents=True, exist_ok=True)
-                    (SHOTS / f"seite-{width}.png").write_bytes(shot)
+                    (SHOTS / f"{name}-{width}.png").write_bytes(shot)
                 pixels, columns = png_pixels.count_colour(shot, rgb)
                 # The bars of the histogram: many columns of the bar colour.
                 self.assertGreater(columns, width // 4)
