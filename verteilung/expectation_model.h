@@ -6,18 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "simulator/engine/model/collection_model.h"
 #include "verteilung/expectation.h"
 
 namespace sammelbilder {
 
-struct ExpectationModel {
-  uint32_t album_size = 0;
-  uint32_t pack_size = 0;
-  uint32_t present = 0;
-  uint32_t collectors = 1;
-  bool without_doubles = false;
-  uint32_t order_rest = 0;
-};
+// The textbook takes the model the runs are walked by.
+using ExpectationModel = CollectionModel;
 
 // What the textbook says of a model's packs.
 struct ModelExpectation {
