@@ -14,19 +14,6 @@ int64_t ClassWidthFor(int64_t low, int64_t high, unsigned most_classes) {
   }
 }
 
-int64_t PacksCoveringPerMille(const PackDistribution& distribution,
-                              uint32_t per_mille) {
-  // In 128 bits, so that no count of runs times 1000 wraps.
-  const unsigned __int128 needed =
-      static_cast<unsigned __int128>(distribution.run_count()) * per_mille;
-  unsigned __int128 covered = 0;
-  for (const PackDistribution::Entry& entry : distribution.entries()) {
-    covered += static_cast<unsigned __int128>(entry.runs) * 1000;
-    if (covered >= needed) return entry.packs;
-  }
-  return distribution.max_packs();
-}
-
 Histogram MakeHistogram(const PackDistribution& distribution,
                         unsigned most_classes) {
   Histogram histogram;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "simulator/engine/tally/pack_distribution.h"
+#include "verteilung/run_statistics.h"
 
 namespace sammelbilder {
 
@@ -36,8 +37,10 @@ int64_t ClassWidthFor(int64_t low, int64_t high, unsigned most_classes);
 
 // The smallest pack count N such that at least `per_mille` ‰ of the runs
 // needed at most N packs. Requires at least one run.
-int64_t PacksCoveringPerMille(const PackDistribution& distribution,
-                              uint32_t per_mille);
+inline int64_t PacksCoveringPerMille(const PackDistribution& distribution,
+                                     uint32_t per_mille) {
+  return PacksCoveringPart(distribution, per_mille, 1000);
+}
 
 // At most `most_classes` classes from the class of the 0,1 % point to that
 // of the 99,9 % point, the runs beyond them in runs_below and runs_above.

@@ -20,14 +20,14 @@ RunMoments MomentsOf(const PackDistribution& distribution) {
   return moments;
 }
 
-int64_t PacksCoveringShare(const PackDistribution& distribution,
-                           uint32_t percent) {
-  // In 128 bits, so that no count of runs times 100 wraps.
+int64_t PacksCoveringPart(const PackDistribution& distribution, uint32_t parts,
+                          uint32_t whole) {
+  // In 128 bits, so that no count of runs times the whole wraps.
   const unsigned __int128 needed =
-      static_cast<unsigned __int128>(distribution.run_count()) * percent;
+      static_cast<unsigned __int128>(distribution.run_count()) * parts;
   unsigned __int128 covered = 0;
   for (const PackDistribution::Entry& entry : distribution.entries()) {
-    covered += static_cast<unsigned __int128>(entry.runs) * 100;
+    covered += static_cast<unsigned __int128>(entry.runs) * whole;
     if (covered >= needed) return entry.packs;
   }
   return distribution.max_packs();

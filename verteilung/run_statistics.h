@@ -19,9 +19,16 @@ struct RunMoments {
 // Requires at least one run.
 RunMoments MomentsOf(const PackDistribution& distribution);
 
-// The smallest pack count N such that at least `percent` % of the runs
-// needed at most N packs. Requires at least one run and 0 < percent <= 100.
-int64_t PacksCoveringShare(const PackDistribution& distribution,
-                           uint32_t percent);
+// The smallest pack count N such that at least parts / whole of the runs
+// needed at most N packs. Requires at least one run and
+// 0 < parts <= whole <= 1000.
+int64_t PacksCoveringPart(const PackDistribution& distribution, uint32_t parts,
+                          uint32_t whole);
+
+// The same for `percent` % of the runs (0 < percent <= 100).
+inline int64_t PacksCoveringShare(const PackDistribution& distribution,
+                                  uint32_t percent) {
+  return PacksCoveringPart(distribution, percent, 100);
+}
 
 }  // namespace sammelbilder
