@@ -25,9 +25,23 @@ using testing_support::TerminalScreen;
 // Work on many threads, in a test of what it leaves on standard error.
 const std::vector<std::string> kLongWork = {"5000000", "1", "8"};
 
+// On one processor the work lasts long enough for the line to show; a
+// program built with a sanitizer is slow enough on all of them, and is
+// given fewer runs (on two cores under the thread sanitizer 10000 runs take
+// a minute).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Work that a progress line goes with: about two seconds on one processor,
 // and runs enough that the line's fullest form takes more than 40 columns.
-const std::vector<std::string> kWorkInRuns = {"50000", "5", "10000"};
+const std::vector<std::string> kWorkInRuns =
+    kSanitized ? std::vector<std::string>{"50000", "5", "500"}
+               : std::vector<std::string>{"50000", "5", "10000"};
+const char* const kRunsOfTheWork =
+    kSanitized ? " von 500 L\xC3\xA4ufen (" : " von 10.000 L\xC3\xA4ufen (";
 
 // On a terminal that tells no width (taken as 80 columns) and on one of 40,
 // where the runs do not fit: the line never fills the last column, where
@@ -41,7 +55,7 @@ TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
 
   for (unsigned short columns : {0, 40}) {
     testing_support::TerminalShape shape{columns};
-    shape.one_processor = true;
+    shape.one_processor = !kSanitized;
     const auto start = std::chrono::steady_clock::now();
     const Outcome shown =
         RunOnTerminal(kWorkInRuns, {{plain.output, "\n"}}, true, shape);
@@ -59,8 +73,7 @@ TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
     if (elapsed > std::chrono::milliseconds(1500)) {
       EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
       if (columns == 0) {
-        EXPECT_NE(shown.output.find(" von 10.000 L\xC3\xA4ufen ("),
-                  std::string::npos);
+        EXPECT_NE(shown.output.find(kRunsOfTheWork), std::string::npos);
       }
     }
     // The time still to go is told after three seconds, where the work
