@@ -12,7 +12,7 @@ processor N (taskset), else the program uses every processor it may.
   bench/compare_paths.py [--cpu N] [--rounds N] [--paths avx2,avx512]
                          [--program PATH] [INPUT ...]
 
-An INPUT is "ALBUM PACK RUNS"; without one, the inputs of the README's
+An INPUT is "ALBUM PACK RUNS"; without one, the inputs of docs/performance.md's
 tables are timed.
 """
 
