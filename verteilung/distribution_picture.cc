@@ -67,9 +67,21 @@ std::string Picture(const SimulationNumbers& numbers, uint32_t present,
 std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
                          const PackDistribution& distribution,
                          const std::optional<ModelExpectation>& expectation,
-                         bool without_doubles) {
+                         const DistributionModel& model) {
   PictureContent content = RunsContent(numbers, present, distribution);
-  if (without_doubles) content.textbook_label = u"Packungen ohne Doppelte";
+  std::u16string words;
+  if (model.without_doubles) {
+    words += texts::kTitleWithoutDoubles;
+    content.textbook_label = u"Packungen ohne Doppelte";
+  }
+  if (model.collectors > 1)
+    words += u", " + GroupedInteger(model.collectors) +
+             std::u16string(texts::kTitleCollectors);
+  if (model.order_rest > 0)
+    words += u", " + GroupedInteger(model.order_rest) +
+             std::u16string(texts::kTitleOrdered);
+  const size_t pack_end = content.title.find(texts::kTitlePack);
+  content.title.insert(pack_end + texts::kTitlePack.size() - 2, words);
   if (expectation) {
     content.expectation = expectation->moments.mean;
     content.textbook_survival = expectation->survival;

@@ -9,6 +9,7 @@
 
 #include "simulator/engine/tally/pack_distribution.h"
 #include "simulator/number_prompts.h"
+#include "verteilung/distribution_runs.h"
 #include "verteilung/expectation.h"
 #include "verteilung/expectation_model.h"
 
@@ -24,11 +25,13 @@ std::string Picture(const SimulationNumbers& numbers, uint32_t present,
                     const PackMoments& expectation);
 
 // The same for a collection model beyond the plain album: its textbook
-// mean where one is known, its distribution where the chain gives it,
-// named for packs without doubles where those are the model's.
+// mean where one is known, its distribution where the chain gives it, the
+// model named in the title ("640 Bilder, 5 pro Packung ohne Doppelte, 4
+// Sammler, 50 nachbestellt, 1000 Läufe") and for packs without doubles in
+// the legend.
 std::string ModelPicture(const SimulationNumbers& numbers, uint32_t present,
                          const PackDistribution& distribution,
                          const std::optional<ModelExpectation>& expectation,
-                         bool without_doubles);
+                         const DistributionModel& model);
 
 }  // namespace sammelbilder

@@ -156,7 +156,7 @@ std::string PictureOfModel(const SimulationNumbers& numbers, uint32_t present,
   if (model.plain())
     return Picture(numbers, present, distribution, textbook.expectation);
   return ModelPicture(numbers, present, distribution, textbook.model,
-                      model.runs.without_doubles);
+                      model.runs);
 }
 
 }  // namespace sammelbilder

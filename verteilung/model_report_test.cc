@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "verteilung/distribution_picture.h"
 #include "verteilung/distribution_report.h"
 #include "verteilung/number_rules.h"
 
@@ -102,6 +103,28 @@ TEST(ModelReportTest, LinesOfTheModel) {
   EXPECT_EQ(without_doubles.back(),
             u"Mit 12 Packungen voll: 30,0 % der Läufe (bei Packungen ohne "
             u"Doppelte 28,8 %)");
+}
+
+// The picture of a model says which model in its title and, for packs
+// without doubles, in the legend's name of the textbook line.
+TEST(ModelReportTest, PictureNamesTheModel) {
+  PackDistribution distribution;
+  for (int64_t packs = 10; packs < 20; ++packs) distribution.Add(packs, 1);
+  const struct {
+    DistributionModel model;
+    const char* title;
+  } cases[] = {
+      {{true, 1, 0, {}},
+       "12 Bilder, 3 pro Packung ohne Doppelte, 10 L\xC3\xA4ufe"},
+      {{false, 4, 50, {}},
+       "12 Bilder, 3 pro Packung, 4 Sammler, 50 nachbestellt, 10 L\xC3\xA4ufe"},
+  };
+  for (const auto& c : cases) {
+    const std::string svg =
+        ModelPicture({12, 3, 10}, 0, distribution, std::nullopt, c.model);
+    EXPECT_NE(svg.find(std::string(">") + c.title + "<"), std::string::npos)
+        << c.title;
+  }
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ inline constexpr std::u16string_view kTitlePictures = u" Bilder, ";
 inline constexpr std::u16string_view kTitlePresent = u" davon vorhanden, ";
 inline constexpr std::u16string_view kTitlePack = u" pro Packung, ";
 inline constexpr std::u16string_view kTitleRuns = u" Läufe";
+inline constexpr std::u16string_view kTitleWithoutDoubles = u" ohne Doppelte";
+inline constexpr std::u16string_view kTitleCollectors = u" Sammler";
+inline constexpr std::u16string_view kTitleOrdered = u" nachbestellt";
 inline constexpr std::u16string_view kTitleOneRun = u" Lauf";
 
 }  // namespace sammelbilder::texts
