@@ -213,6 +213,21 @@ TEST(ModelRunsTest, LapsOfDrawsComeRound) {
   EXPECT_EQ(one_random.seed(), chain_random.seed());
 }
 
+// On one thread too, runs enough to fill a lap go round it by the chain:
+// two collectors of ten pictures take one pack of 65536 draws a run, a lap
+// is 65536 packs, and 2^31 - 1 runs come back at once.
+TEST(ModelRunsTest, LapsOnOneThreadComeRound) {
+  const ModelCase c{10, 65536, 2147483647, 0, 2, false, 0, 1, 77};
+  RandomSource random;
+  random.set_seed(c.seed);
+  const CountedRuns runs = SimulateRuns<CountedRuns>(c.Request(), random);
+  CountedRuns expected;
+  static_cast<PackStatistics&>(expected) = {1, 1, 2147483647, 2147483647};
+  expected.distribution.Add(1, 2147483647);
+  EXPECT_EQ(runs, expected);
+  EXPECT_EQ(random.seed(), JumpAhead(77, uint64_t{2147483647} * 65536));
+}
+
 // The start of the stream through the request on every path the processor
 // takes, and the start 0 as no start given.
 TEST(ModelRunsTest, StartOfTheStreamOnEveryPath) {

@@ -94,7 +94,18 @@ ModelRun ModelWalkEngine::RunWithDoubles() {
   draws += i - next_draw_;
   next_draw_ = i;
   const uint64_t pack = model_.pack_size;
-  for (uint64_t left = (pack - draws % pack) % pack; left > 0;) {
+  uint64_t left = (pack - draws % pack) % pack;
+  if (missing == 0 && left > 0) {
+    // Nothing is missing: the rest of the pack only moves the stream on,
+    // within the block or by a jump past it.
+    draws += left;
+    if (left <= kBlockDraws - next_draw_)
+      next_draw_ += static_cast<uint32_t>(left);
+    else
+      StartAt(JumpAhead(block_seed_, next_draw_ + left));
+    left = 0;
+  }
+  while (left > 0) {
     if (next_draw_ == kBlockDraws) NextBlock();
     const auto taken = static_cast<uint32_t>(
         std::min<uint64_t>(left, kBlockDraws - next_draw_));

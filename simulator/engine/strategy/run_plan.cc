@@ -77,9 +77,21 @@ RunStrategy ChooseRunStrategy(const CollectionModel& model, uint64_t run_count,
   if (model.plain())
     return ChooseRunStrategy(model.album_size, model.pack_size, run_count,
                              thread_count);
-  return run_count >= kFewestChainRuns && thread_count > 1
+  return run_count >= kFewestChainRuns &&
+                 (thread_count > 1 || ModelRunsMayFillALap(model, run_count))
              ? RunStrategy::kRunChain
              : RunStrategy::kOneThread;
+}
+
+bool ModelRunsMayFillALap(const CollectionModel& model, uint64_t run_count) {
+  // Each step takes one pack, or one draw where the draws of a pack vary,
+  // and brings the missing pictures down by at most its draws.
+  const uint64_t missing = model.missing_at_start();
+  if (missing <= model.order_rest) return false;
+  const uint64_t step = model.step_draws();
+  const uint64_t fewest_steps = (missing - model.order_rest + step - 1) / step;
+  const uint64_t lap = LapPacks(model.step_draws());
+  return run_count >= (lap + fewest_steps - 1) / fewest_steps;
 }
 
 unsigned RangeCount(uint32_t album_size, unsigned thread_count) {

@@ -46,6 +46,10 @@ inline constexpr uint32_t kPicturesPerRange = uint32_t{1} << 25;
 // (the packs after which the pack-boundary states repeat), where the chain
 // adds whole laps by arithmetic. Only then does the chain pay on one thread:
 // short of a lap it walks the same draws as the plain walk, and more.
+// The same for the runs of a model, by the fewest steps any of its runs
+// can take.
+bool ModelRunsMayFillALap(const CollectionModel& model, uint64_t run_count);
+
 bool RunsMayFillALap(uint32_t album_size, uint32_t pack_size,
                      uint64_t run_count);
 

@@ -80,8 +80,9 @@ TEST(RunPlanTest, StrategyByAlbumPackRunsAndThreads) {
 }
 
 // A model beyond the plain album is walked: by the chain from 64 runs on
-// several threads, else on one, even where the plain album would be swept,
-// split into ranges or go round its laps; the plain model as above.
+// several threads, or on one where its runs may fill a lap, else on one
+// thread, even where the plain album would be swept or split into ranges;
+// the plain model as above.
 TEST(RunPlanTest, StrategyOfTheModels) {
   CollectionModel without_doubles{640, 5};
   without_doubles.without_doubles = true;
@@ -97,7 +98,11 @@ TEST(RunPlanTest, StrategyOfTheModels) {
   } cases[] = {
       {without_doubles, 64, 2, RunStrategy::kRunChain},
       {without_doubles, 63, 15, RunStrategy::kOneThread},
-      {without_doubles, 2147483647, 1, RunStrategy::kOneThread},
+      {without_doubles, 2147483647, 1, RunStrategy::kRunChain},
+      {without_doubles, 1000000, 1, RunStrategy::kOneThread},
+      {collectors, 2147483647, 1, RunStrategy::kRunChain},
+      {order_rest, 2147483647, 1, RunStrategy::kRunChain},
+      {order_rest, 8000, 1, RunStrategy::kOneThread},
       {collectors, 2147483647, 15, RunStrategy::kRunChain},
       {order_rest, 1, 16, RunStrategy::kOneThread},
       {order_rest, 1000, 16, RunStrategy::kRunChain},
