@@ -11,11 +11,11 @@ import argparse
 import csv
 import io
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+import png_pixels
 
 # The picture's layout (verteilung/svg_picture.h).
 WIDTH, HEIGHT = 800, 500
@@ -66,48 +66,6 @@ def check_csv(command, windows):
     return table
 
 
-def png_pixels(data):
-    """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit("no PNG")
-    at, idat = 8, b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    if depth != 8 or colour not in (2, 6):
-        sys.exit(f"PNG of depth {depth}, colour type {colour}")
-    channels = 4 if colour == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            left = line[x - channels] if x >= channels else 0
-            up = previous[x]
-            corner = previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 255
-            elif kind == 2:
-                line[x] = (line[x] + up) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                best = min((abs(p - left), 0, left), (abs(p - up), 1, up),
-                           (abs(p - corner), 2, corner))[2]
-                line[x] = (line[x] + best) & 255
-        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
-        previous = line
-    return width, height, rows
-
-
 def is_bar(pixel):
     return all(abs(a - b) <= 12 for a, b in zip(pixel, BAR))
 
@@ -120,7 +78,9 @@ def check_svg(command, rsvg, table, directory):
     png = os.path.join(directory, "bild.png")
     subprocess.run([rsvg, picture, "-o", png], check=True)
     with open(png, "rb") as file:
-        width, height, rows = png_pixels(file.read())
+        width, height, step, lines = png_pixels.pixels(file.read())
+    rows = [[tuple(line[x:x + 3]) for x in range(0, len(line), step)]
+            for line in lines]
     if (width, height) != (WIDTH, HEIGHT):
         sys.exit(f"picture of {width}x{height}")
     # Bars stand in the plot and nowhere else but the legend's sample.

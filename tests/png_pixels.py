@@ -1,5 +1,6 @@
-"""Decodes the PNG files that Chromium writes (8-bit RGB or RGBA, not
-interlaced), enough to count the pixels of a colour in a screenshot."""
+"""Decodes the PNG files that Chromium and rsvg-convert write (8-bit RGB or
+RGBA, not interlaced), enough to count the pixels of a colour in a
+screenshot or a rendered picture."""
 import struct
 import zlib
 
