@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,43 @@ const std::vector<std::string> kWorkInRuns =
 const char* const kRunsOfTheWork =
     kSanitized ? " von 500 L\xC3\xA4ufen (" : " von 10.000 L\xC3\xA4ufen (";
 
+// The texts a progress line drew on a terminal, one for each redraw.
+std::vector<std::string> ProgressRedraws(const std::string& output) {
+  std::vector<std::string> redraws;
+  for (size_t at = output.find("\rSimulation: "); at != std::string::npos;
+       at = output.find("\rSimulation: ", at + 1)) {
+    const size_t end = output.find('\r', at + 1);
+    std::string text = output.substr(at + 1, end - at - 1);
+    text.erase(text.find_last_not_of(' ') + 1);
+    redraws.push_back(text);
+  }
+  return redraws;
+}
+
+// A redraw in the line's fullest form ("Simulation: 8192 von 10.000 Läufen
+// (81 %), 4 s, noch etwa 1 s") tells the whole seconds gone by: from three
+// seconds on, with a per cent done and runs left, it tells the time still to
+// go. Timed by the program's own clock, so a loaded machine cannot fail it.
+void ExpectRemainingTimeOnceDue(const std::string& redraw) {
+  long long done = 0, asked = 0, per_cent = 0, seconds = 0;
+  std::string text = redraw;
+  std::erase(text, '.');  // the digits' grouping
+  if (std::sscanf(text.c_str(),
+                  "Simulation: %lld von %lld L\xC3\xA4ufen (%lld %%), %lld s",
+                  &done, &asked, &per_cent, &seconds) != 4)
+    return;
+  if (seconds >= 3 && done * 100 >= asked && done < asked) {
+    EXPECT_NE(redraw.find(", noch etwa "), std::string::npos) << redraw;
+  }
+}
+
+// Whether the tests run the program on its plain portable path, which takes
+// several seconds for the work (on one processor) on any machine of today.
+bool OnThePortablePath() {
+  const char* path = std::getenv("SAMMELBILDER_ENGINE");
+  return path != nullptr && std::string(path) == "portable";
+}
+
 // On a terminal that tells no width (taken as 80 columns) and on one of 40,
 // where the runs do not fit: the line never fills the last column, where
 // the terminal would wrap and leave a row behind, and is erased before the
@@ -68,22 +107,19 @@ TEST(ThreadsEndToEndTest, ProgressLineOnATerminalIsErasedBeforeTheReport) {
     screen.Write(shown.output);
     report.Write(plain.output);
     EXPECT_EQ(screen.Lines(), report.Lines()) << columns;
-    const bool progress_shown =
-        shown.output.find("\rSimulation: ") != std::string::npos;
-    if (elapsed > std::chrono::milliseconds(1500)) {
-      EXPECT_TRUE(progress_shown) << "no progress in a long simulation";
-      if (columns == 0) {
-        EXPECT_NE(shown.output.find(kRunsOfTheWork), std::string::npos);
-      }
-    }
-    // The time still to go is told after three seconds, where the work
-    // takes that long (on the portable path).
-    if (elapsed > std::chrono::seconds(4)) {
-      EXPECT_NE(shown.output.find(", noch etwa "), std::string::npos)
-          << columns;
-    }
+    const std::vector<std::string> redraws = ProgressRedraws(shown.output);
+    // Nothing is drawn in the first second of the program's work.
     if (elapsed < std::chrono::milliseconds(900)) {
-      EXPECT_FALSE(progress_shown) << columns;
+      EXPECT_TRUE(redraws.empty()) << columns;
+    }
+    if (OnThePortablePath() && !kSanitized) {
+      ASSERT_FALSE(redraws.empty()) << "no progress in a long simulation";
+    }
+    for (const std::string& redraw : redraws) {
+      if (columns == 0) {
+        EXPECT_NE(redraw.find(kRunsOfTheWork), std::string::npos) << redraw;
+        ExpectRemainingTimeOnceDue(redraw);
+      }
     }
   }
 }
