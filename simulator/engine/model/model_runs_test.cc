@@ -142,6 +142,31 @@ TEST(ModelRunsTest, EdgesAsTheReference) {
   }
 }
 
+// Albums large enough for the draws to be counted blindly a stretch at a
+// time: stretches that cannot end the run, stretches tried and walked again
+// where they complete the album (in albums of 128 to 1024 pictures), some
+// pictures there, pictures ordered, a group so large that a stretch is cut
+// short before its counts could pass 16 bits, a stretch of two pictures
+// that may end exactly where the run could, and an album too large to try
+// stretches.
+TEST(ModelRunsTest, BlindStretchesAsTheReference) {
+  const ModelCase cases[] = {
+      {640, 5, 150, 0, 4, false, 0, 1, 17},
+      {640, 5, 150, 100, 2, false, 0, 3, 18},
+      {128, 1, 400, 0, 3, false, 0, 2, 19},
+      {1024, 7, 60, 0, 2, false, 0, 1, 20},
+      {300, 3, 200, 0, 1, false, 40, 1, 21},
+      {500, 2, 150, 0, 3, false, 9, 7, 22},
+      {100, 4, 20, 0, 1000, false, 0, 1, 23},
+      {2, 1, 300, 0, 100, false, 0, 1, 24},
+      {3000, 5, 20, 0, 2, false, 0, 2, 25},
+  };
+  for (const ModelCase& c : cases) {
+    ExpectSameAsReference(c);
+    if (HasFailure()) return;
+  }
+}
+
 // The state after each of `run_count` runs of the reference walk from
 // `seed`.
 std::vector<uint32_t> ReferenceRunEnds(const ModelCase& c) {

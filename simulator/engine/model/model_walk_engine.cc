@@ -17,6 +17,27 @@ constexpr AffineStep kBlockStep = StepsOf(ModelWalkEngine::kBlockDraws);
 constexpr uint32_t kUncheckedDraws = 8;
 static_assert(ModelWalkEngine::kBlockDraws % kUncheckedDraws == 0);
 
+// Blind stretches (measured on AMD EPYC with AVX-512, one core, albums of
+// 64 to 10 000 pictures, two to four collectors or an ordered rest of 3 to
+// 50; bench/model_options.sh): at least 128 draws and a quarter of the
+// album long, as settling the counts after them takes a pass over the
+// album; at most so long that no count passes its 16 bits. Stretches that
+// may pass the run's end (512 draws) are tried in albums of 128 to 1024
+// pictures where none are ordered, while more than 8 are missing: in
+// smaller albums they would pass the end of most runs, in larger ones the
+// settling costs more than it saves, and with pictures ordered the run
+// ends too soon after the safe stretches.
+constexpr uint64_t kFewestBlindDraws = 128;
+constexpr uint64_t kMostBlindDraws = 65535;
+constexpr uint32_t kTriedDraws = 512;
+constexpr uint32_t kFewestTriedPictures = kTriedDraws / 4;
+constexpr uint32_t kMostTriedPictures = 2 * kTriedDraws;
+constexpr uint64_t kExactDrawsFrom = 8;
+// Draws are walked one by one, with a branch on each, once at most one in
+// so many pictures of the album is missing: the branch is then rarely
+// taken, and cheaper than eight draws counted without one.
+constexpr uint64_t kPicturesPerMissingForBranches = 32;
+
 // Counts a draw of a picture towards the collectors, without a branch.
 inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
   const uint16_t needed = count < collectors;
@@ -56,43 +77,11 @@ ModelRun ModelWalkEngine::Run() {
 // the one whose draw brings them down to the ordered rest: the draws are
 // counted up to that one, and then the rest of its pack.
 ModelRun ModelWalkEngine::RunWithDoubles() {
-  const auto collectors = static_cast<uint16_t>(model_.collectors);
-  const uint64_t rest = model_.order_rest;
-  uint16_t* const counts = counts_.data();
   uint64_t missing = model_.missing_at_start();
-  uint64_t draws = 0;
-  uint32_t i = next_draw_;
-  const auto take_block = [&] {
-    draws += i - next_draw_;
-    next_draw_ = i;
-    NextBlock();
-    i = 0;
-  };
-  // While more than kUncheckedDraws above the rest, eight draws at a time
-  // with no look at the count of missing pictures.
-  while (missing > rest + kUncheckedDraws) {
-    if (i + kUncheckedDraws > kBlockDraws) {
-      while (i < kBlockDraws)
-        Count(counts[pictures_[i++]], collectors, missing);
-      take_block();
-      continue;
-    }
-    for (uint32_t j = 0; j < kUncheckedDraws; ++j)
-      Count(counts[pictures_[i + j]], collectors, missing);
-    i += kUncheckedDraws;
-  }
-  // Then draw by draw until the one that brings them down to the rest:
-  // most draws now repeat a picture the collectors have.
-  for (;;) {
-    if (i == kBlockDraws) take_block();
-    uint16_t& count = counts[pictures_[i++]];
-    if (count < collectors) [[unlikely]] {
-      ++count;
-      if (--missing == rest) break;
-    }
-  }
-  draws += i - next_draw_;
-  next_draw_ = i;
+  uint64_t draws = CountBlindStretches(missing);
+  draws += DrawsToRest(missing);
+  const auto collectors = static_cast<uint16_t>(model_.collectors);
+  uint16_t* const counts = counts_.data();  // after a swap with the copy
   const uint64_t pack = model_.pack_size;
   uint64_t left = (pack - draws % pack) % pack;
   if (missing == 0 && left > 0) {
@@ -117,6 +106,119 @@ ModelRun ModelWalkEngine::RunWithDoubles() {
   }
   const auto packs = static_cast<int64_t>(draws / pack);
   return {packs, packs, static_cast<uint32_t>(missing)};
+}
+
+// Counting a draw blindly is a single add to its picture's count, about a
+// third of an exact count with its compare; the missing pictures are then
+// settled once for a stretch of draws. A stretch that cannot bring them
+// down to the rest is taken as it is; in a small album a longer one is
+// tried from a copy of the counts, and walked exactly from that copy if it
+// would have completed the album.
+uint64_t ModelWalkEngine::CountBlindStretches(uint64_t& missing) {
+  const uint64_t rest = model_.order_rest;
+  const uint32_t album = model_.album_size;
+  uint64_t draws = 0;
+  for (;;) {
+    const uint64_t safe = std::min<uint64_t>(
+        missing - rest - 1, kMostBlindDraws - model_.collectors);
+    if (safe >= std::max<uint64_t>(kFewestBlindDraws, album / 4)) {
+      CountBlindly(safe);
+      draws += safe;
+      missing = SettleCounts();
+      continue;
+    }
+    if (rest > 0 || album < kFewestTriedPictures ||
+        album > kMostTriedPictures || missing <= kExactDrawsFrom)
+      return draws;
+    saved_counts_.assign(counts_.begin(), counts_.end());
+    const uint32_t seed = block_seed_, at = next_draw_;
+    CountBlindly(kTriedDraws);
+    if (const uint64_t after = SettleCounts(); after > 0) {
+      draws += kTriedDraws;
+      missing = after;
+      continue;
+    }
+    counts_.swap(saved_counts_);
+    if (block_seed_ != seed) StartAt(seed);
+    next_draw_ = at;
+    return draws;
+  }
+}
+
+void ModelWalkEngine::CountBlindly(uint64_t draws) {
+  uint16_t* const counts = counts_.data();
+  while (draws > 0) {
+    if (next_draw_ == kBlockDraws) NextBlock();
+    const auto taken = static_cast<uint32_t>(
+        std::min<uint64_t>(draws, kBlockDraws - next_draw_));
+    const uint32_t end = next_draw_ + taken;
+    for (uint32_t i = next_draw_; i < end; ++i) ++counts[pictures_[i]];
+    next_draw_ = end;
+    draws -= taken;
+  }
+}
+
+// Sums of 32 bits over parts of the album, which the compiler makes vector
+// code of.
+uint64_t ModelWalkEngine::SettleCounts() {
+  const auto collectors = static_cast<uint16_t>(model_.collectors);
+  uint16_t* const counts = counts_.data();
+  const uint32_t album = model_.album_size;
+  constexpr uint32_t kPart = 1 << 16;  // counts of at most 1000 each
+  uint64_t missing = 0;
+  for (uint32_t first = 0; first < album;
+       first += std::min(kPart, album - first)) {
+    const uint32_t end = first + std::min(kPart, album - first);
+    uint32_t there = 0;
+    for (uint32_t i = first; i < end; ++i) {
+      counts[i] = std::min(counts[i], collectors);
+      there += counts[i];
+    }
+    missing += uint64_t{collectors} * (end - first) - there;
+  }
+  return missing;
+}
+
+// While more than kUncheckedDraws above the rest and many are missing, eight
+// draws at a time with no look at the count of missing pictures; then draw
+// by draw until the one that brings them down to the rest: most draws now
+// repeat a picture the collectors have.
+uint64_t ModelWalkEngine::DrawsToRest(uint64_t& missing) {
+  const auto collectors = static_cast<uint16_t>(model_.collectors);
+  const uint64_t rest = model_.order_rest;
+  uint16_t* const counts = counts_.data();
+  uint64_t draws = 0;
+  uint32_t i = next_draw_;
+  const auto take_block = [&] {
+    draws += i - next_draw_;
+    next_draw_ = i;
+    NextBlock();
+    i = 0;
+  };
+  const uint64_t few_missing =
+      model_.album_size / kPicturesPerMissingForBranches;
+  while (missing > rest + kUncheckedDraws && missing > few_missing) {
+    if (i + kUncheckedDraws > kBlockDraws) {
+      while (i < kBlockDraws)
+        Count(counts[pictures_[i++]], collectors, missing);
+      take_block();
+      continue;
+    }
+    for (uint32_t j = 0; j < kUncheckedDraws; ++j)
+      Count(counts[pictures_[i + j]], collectors, missing);
+    i += kUncheckedDraws;
+  }
+  for (;;) {
+    if (i == kBlockDraws) take_block();
+    uint16_t& count = counts[pictures_[i++]];
+    if (count < collectors) [[unlikely]] {
+      ++count;
+      if (--missing == rest) break;
+    }
+  }
+  draws += i - next_draw_;
+  next_draw_ = i;
+  return draws;
 }
 
 // A fresh number marks the pictures of each pack; when the numbers run out

@@ -60,12 +60,26 @@ class ModelWalkEngine final : public CollectionEngine {
   // One run from the next draw on; it takes the draws of its packs.
   ModelRun Run();
   ModelRun RunWithDoubles();
+  // Counts stretches of draws blindly while the run cannot end in them;
+  // returns their draws and leaves the missing pictures in `missing`.
+  uint64_t CountBlindStretches(uint64_t& missing);
+  // Adds the pictures of the next `draws` draws to their counts, past the
+  // collectors.
+  void CountBlindly(uint64_t draws);
+  // Brings each count back to at most the collectors; returns the missing
+  // pictures.
+  uint64_t SettleCounts();
+  // Counts the draws exactly up to the one that brings the missing pictures
+  // down to the ordered rest, and returns their number.
+  uint64_t DrawsToRest(uint64_t& missing);
   ModelRun RunWithoutDoubles();
 
   const CollectionModel model_;
   const PictureFill fill_;
   // Each picture's draws in the run, up to the collectors.
   std::vector<uint16_t> counts_;
+  // The counts before a blind stretch that may pass the run's end.
+  std::vector<uint16_t> saved_counts_;
   // The pack that last drew each picture, for packs without doubles.
   std::vector<uint32_t> drawn_in_pack_;
   uint32_t pack_number_ = 0;
