@@ -76,7 +76,7 @@ void ExpectSameAsReference(const ModelCase& c) {
       RunRequest request = c.Request();
       request.runs_done = &runs_done;
       request.pictures_ordered = &ordered;
-      request.model_fill = path->fill_pictures;
+      request.model_path = path->path;
       const ReferenceModel model{c.present, c.collectors, c.without_doubles,
                                  c.order_rest, &reference_ordered};
       if (counted) {
