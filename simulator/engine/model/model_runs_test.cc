@@ -165,6 +165,8 @@ TEST(ModelRunsTest, PacksAcrossBlocksAsTheReference) {
   const ModelCase cases[] = {
       {40, 4, 2000, 0, 1, false, 3, 1, 3},
       {40, 4, 2000, 5, 2, true, 1, 1, 4},
+      {10, 6, 3000, 0, 1, true, 0, 1, 1},
+      {40, 4, 3000, 5, 1, true, 0, 1, 1},
       {30, 3, 2000, 0, 1, false, 0, 1, 7},
       {700, 1500, 200, 0, 1, false, 0, 1, 5},
       {1100, 1030, 20, 0, 1, true, 0, 1, 5},

@@ -27,7 +27,7 @@ inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
   missing -= needed;
 }
 
-// A picture no draw has: the look back of a block after a jump.
+// A picture no draw has.
 constexpr uint32_t kNoPicture = std::numeric_limits<uint32_t>::max();
 
 // Whether the model's runs are the plain album's in packs of one draw,
@@ -45,6 +45,7 @@ ModelWalkEngine::ModelWalkEngine(const CollectionModel& model, EnginePath path)
       model_(model),
       fill_(PictureFillOf(path)),
       find_near_repeats_(NearRepeatFinderOf(path)) {
+  std::fill(block_, block_ + kLookBack, kNoPicture);
   if (GroupsPacks(model)) {
     plain_ = MakeCollectionEngine(
         model.album_size, 1, PathAvailable(path) ? path : EnginePath::kPortable,
@@ -57,7 +58,6 @@ ModelWalkEngine::ModelWalkEngine(const CollectionModel& model, EnginePath path)
 }
 
 void ModelWalkEngine::StartAt(uint32_t seed) {
-  std::fill(block_, block_ + kLookBack, kNoPicture);
   block_seed_ = seed;
   FillBlock();
 }
@@ -79,8 +79,6 @@ uint32_t ModelWalkEngine::SeedAfterTaken() const {
 }
 
 void ModelWalkEngine::NextBlock() {
-  std::copy(pictures() + kBlockDraws - kLookBack, pictures() + kBlockDraws,
-            block_);
   block_seed_ = kBlockStep.Apply(block_seed_);
   FillBlock();
 }

@@ -102,9 +102,9 @@ class ModelWalkEngine final : public CollectionEngine {
   // The state before the block's first draw, and the block's next draw.
   uint32_t block_seed_ = 0;
   uint32_t next_draw_ = 0;
-  // The last pictures of the block before, then the block's: the look
-  // back for repeats across the blocks' edge. After a jump no pack reaches
-  // back, and they hold no picture.
+  // The pictures the near repeats look back to before the block, which
+  // hold no picture, then the block's. A pack that reaches back across the
+  // block's edge is the one walked draw by draw there anyway.
   static constexpr uint32_t kLookBack = 16;
   static_assert(kLookBack >= kMostNearRepeatReach && kLookBack % 16 == 0);
   alignas(64) uint32_t block_[kLookBack + kBlockDraws];
