@@ -66,6 +66,13 @@ class CollectionEngine {
   virtual uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) = 0;
   static constexpr uint32_t kRangeAlignment = 64;
 
+  // The draws of one run with packs of one draw from the state `seed`, up
+  // to and including its completing draw: the pictures missing at its
+  // start, all looked at. An engine may walk it faster than as a range.
+  virtual uint64_t DrawsToCompleteRun(uint32_t seed) {
+    return DrawsToCompleteRange(seed, missing_pictures());
+  }
+
   // Pictures 0 .. present-1 are there when each run starts (fewer than the
   // album's pictures): a run ends with the pack that completes the others.
   // Set before the first run; every engine honours it.

@@ -35,6 +35,10 @@ class EngineShell final : public CollectionEngine {
   void MakeRuns(RunTally& tally) override { MakeRunsFor(tally); }
   void MakeCountedRuns(CountedRunsTally& tally) override { MakeRunsFor(tally); }
 
+  uint64_t DrawsToCompleteRun(uint32_t seed) override {
+    return DrawsToComplete(seed);
+  }
+
   uint64_t DrawsToCompleteRange(uint32_t seed, PictureRange range) override {
     return WalkRange<typename Walk::RangeSteps>(walk_.marks(), seed,
                                                 album_size(), range);

@@ -76,7 +76,7 @@ void ExpectSameAsReference(const ModelCase& c) {
       RunRequest request = c.Request();
       request.runs_done = &runs_done;
       request.pictures_ordered = &ordered;
-      request.model_fill = path->fill_pictures;
+      request.model_path = path->path;
       const ReferenceModel model{c.present, c.collectors, c.without_doubles,
                                  c.order_rest, &reference_ordered};
       if (counted) {
@@ -190,6 +190,8 @@ TEST(ModelRunsTest, PacksAcrossBlocksAsTheReference) {
   const ModelCase cases[] = {
       {40, 4, 2000, 0, 1, false, 3, 1, 3},
       {40, 4, 2000, 5, 2, true, 1, 1, 4},
+      {10, 6, 3000, 0, 1, true, 0, 1, 1},
+      {40, 4, 3000, 5, 1, true, 0, 1, 1},
       {30, 3, 2000, 0, 1, false, 0, 1, 7},
       {700, 1500, 200, 0, 1, false, 0, 1, 5},
       {1100, 1030, 20, 0, 1, true, 0, 1, 5},

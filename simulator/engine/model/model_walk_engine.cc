@@ -1,8 +1,11 @@
 #include "simulator/engine/model/model_walk_engine.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <stdexcept>
 
+#include "simulator/engine/kernel/walk_policy.h"
 #include "simulator/engine/paths/engine_paths.h"
 #include "simulator/engine/stream/random_jump.h"
 
@@ -45,28 +48,64 @@ inline void Count(uint16_t& count, uint16_t collectors, uint64_t& missing) {
   missing -= needed;
 }
 
+// A picture no draw has.
+constexpr uint32_t kNoPicture = std::numeric_limits<uint32_t>::max();
+
+// Whether the model's runs are the plain album's in packs of one draw,
+// grouped into packs without doubles (the plain engine needs two pictures).
+bool GroupsPacks(const CollectionModel& model) {
+  return model.without_doubles && model.collectors == 1 &&
+         model.order_rest == 0 && model.album_size >= 2 &&
+         model.pack_size <= ModelWalkEngine::kMostGroupedPack;
+}
+
 }  // namespace
 
-ModelWalkEngine::ModelWalkEngine(const CollectionModel& model, PictureFill fill)
+ModelWalkEngine::ModelWalkEngine(const CollectionModel& model, EnginePath path)
     : CollectionEngine(model.album_size, model.step_draws()),
       model_(model),
-      fill_(fill != nullptr ? fill : PictureFillOf(ChosenPath())),
-      counts_(model.album_size),
-      drawn_in_pack_(model.without_doubles ? model.album_size : 0) {}
+      fill_(PictureFillOf(path)),
+      find_near_repeats_(NearRepeatFinderOf(path)) {
+  std::fill(block_, block_ + kLookBack, kNoPicture);
+  if (GroupsPacks(model)) {
+    plain_ = MakeCollectionEngine(
+        model.album_size, 1, PathAvailable(path) ? path : EnginePath::kPortable,
+        ChooseMarkLayout(model.album_size));
+    plain_->StartWithPresent(model.present);
+  } else {
+    counts_.resize(model.album_size);
+    if (model.without_doubles) drawn_in_pack_.resize(model.album_size);
+  }
+}
 
 void ModelWalkEngine::StartAt(uint32_t seed) {
   block_seed_ = seed;
-  fill_(block_seed_, model_.album_size, pictures_, kBlockDraws);
+  FillBlock();
+}
+
+void ModelWalkEngine::FillBlock() {
   next_draw_ = 0;
+  if (!plain_) {
+    fill_(block_seed_, model_.album_size, pictures(), kBlockDraws);
+  } else if (model_.pack_size > 1) {
+    fill_(block_seed_, model_.album_size, pictures(), kBlockDraws);
+    find_near_repeats_(pictures(), kBlockDraws, model_.pack_size - 1,
+                       near_repeats_);
+  }
+  // Grouped packs of one draw look at no picture: the block is its state.
 }
 
 uint32_t ModelWalkEngine::SeedAfterTaken() const {
   return JumpAhead(block_seed_, next_draw_);
 }
 
-void ModelWalkEngine::NextBlock() { StartAt(kBlockStep.Apply(block_seed_)); }
+void ModelWalkEngine::NextBlock() {
+  block_seed_ = kBlockStep.Apply(block_seed_);
+  FillBlock();
+}
 
 ModelRun ModelWalkEngine::Run() {
+  if (plain_) return RunOfGroupedPacks();
   const auto collectors = static_cast<uint16_t>(model_.collectors);
   std::fill(counts_.begin(), counts_.begin() + model_.present, collectors);
   std::fill(counts_.begin() + model_.present, counts_.end(), uint16_t{0});
@@ -99,7 +138,7 @@ ModelRun ModelWalkEngine::RunWithDoubles() {
     const auto taken = static_cast<uint32_t>(
         std::min<uint64_t>(left, kBlockDraws - next_draw_));
     for (uint32_t j = 0; j < taken; ++j)
-      Count(counts[pictures_[next_draw_ + j]], collectors, missing);
+      Count(counts[pictures()[next_draw_ + j]], collectors, missing);
     next_draw_ += taken;
     draws += taken;
     left -= taken;
@@ -152,7 +191,7 @@ void ModelWalkEngine::CountBlindly(uint64_t draws) {
     const auto taken = static_cast<uint32_t>(
         std::min<uint64_t>(draws, kBlockDraws - next_draw_));
     const uint32_t end = next_draw_ + taken;
-    for (uint32_t i = next_draw_; i < end; ++i) ++counts[pictures_[i]];
+    for (uint32_t i = next_draw_; i < end; ++i) ++counts[pictures()[i]];
     next_draw_ = end;
     draws -= taken;
   }
@@ -200,17 +239,17 @@ uint64_t ModelWalkEngine::DrawsToRest(uint64_t& missing) {
   while (missing > rest + kUncheckedDraws && missing > few_missing) {
     if (i + kUncheckedDraws > kBlockDraws) {
       while (i < kBlockDraws)
-        Count(counts[pictures_[i++]], collectors, missing);
+        Count(counts[pictures()[i++]], collectors, missing);
       take_block();
       continue;
     }
     for (uint32_t j = 0; j < kUncheckedDraws; ++j)
-      Count(counts[pictures_[i + j]], collectors, missing);
+      Count(counts[pictures()[i + j]], collectors, missing);
     i += kUncheckedDraws;
   }
   for (;;) {
     if (i == kBlockDraws) take_block();
-    uint16_t& count = counts[pictures_[i++]];
+    uint16_t& count = counts[pictures()[i++]];
     if (count < collectors) [[unlikely]] {
       ++count;
       if (--missing == rest) break;
@@ -245,7 +284,7 @@ ModelRun ModelWalkEngine::RunWithoutDoubles() {
     const uint32_t first = next_draw_;
     uint32_t i = first;
     while (i < kBlockDraws) {
-      const uint32_t picture = pictures_[i++];
+      const uint32_t picture = pictures()[i++];
       if (drawn_in_pack[picture] == pack_number) continue;
       drawn_in_pack[picture] = pack_number;
       Count(counts[picture], collectors, missing);
@@ -264,6 +303,76 @@ ModelRun ModelWalkEngine::RunWithoutDoubles() {
   }
   pack_number_ = pack_number;
   return {draws, packs, static_cast<uint32_t>(missing)};
+}
+
+// The packs up to the one that holds the run's completing draw: whole packs
+// up to the next draw that may be discarded, then that draw's pack walked.
+ModelRun ModelWalkEngine::RunOfGroupedPacks() {
+  const uint32_t pack = model_.pack_size;
+  const uint64_t completing = plain_->DrawsToCompleteRun(SeedAfterTaken());
+  if (pack == 1) {
+    // Nothing is discarded: each draw is a pack.
+    if (completing <= kBlockDraws - next_draw_)
+      next_draw_ += static_cast<uint32_t>(completing);
+    else
+      StartAt(JumpAhead(block_seed_, next_draw_ + completing));
+    const auto packs = static_cast<int64_t>(completing);
+    return {packs, packs, 0};
+  }
+  // The completing draw counted from 0, and the draws up to the next pack.
+  const uint64_t last = completing - 1;
+  uint64_t drawn = 0;
+  int64_t packs = 0;
+  for (;;) {
+    if (next_draw_ == kBlockDraws) NextBlock();
+    const uint32_t at = next_draw_;
+    const uint32_t whole = (NearRepeatAfter(at) - at) / pack;
+    if (last - drawn < uint64_t{whole} * pack) {
+      const auto taken = static_cast<uint32_t>((last - drawn) / pack + 1);
+      next_draw_ = at + taken * pack;
+      drawn += uint64_t{taken} * pack;
+      packs += taken;
+      break;
+    }
+    next_draw_ = at + whole * pack;
+    drawn += uint64_t{whole} * pack;
+    packs += whole;
+    // The pack with the draw that may be discarded, or the one across the
+    // block's end.
+    drawn += WalkPack();
+    ++packs;
+    if (drawn > last) break;
+  }
+  return {static_cast<int64_t>(drawn), packs, 0};
+}
+
+uint32_t ModelWalkEngine::WalkPack() {
+  const uint32_t pack = model_.pack_size;
+  const uint32_t* const block = pictures();
+  uint32_t held[kMostGroupedPack];
+  uint32_t count = 0;
+  uint32_t draws = 0;
+  while (count < pack) {
+    if (next_draw_ == kBlockDraws) NextBlock();
+    const uint32_t picture = block[next_draw_++];
+    ++draws;
+    bool repeat = false;
+    for (uint32_t j = 0; j < count; ++j) repeat |= held[j] == picture;
+    if (!repeat) held[count++] = picture;
+  }
+  return draws;
+}
+
+uint32_t ModelWalkEngine::NearRepeatAfter(uint32_t draw) const {
+  const uint32_t from = draw + 1;
+  if (from >= kBlockDraws) return kBlockDraws;
+  uint32_t word = from / 64;
+  uint64_t bits = near_repeats_[word] & (~uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word == kBlockDraws / 64) return kBlockDraws;
+    bits = near_repeats_[word];
+  }
+  return word * 64 + static_cast<uint32_t>(std::countr_zero(bits));
 }
 
 void ModelWalkEngine::MakeRuns(RunTally& tally) {

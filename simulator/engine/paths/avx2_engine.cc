@@ -4,6 +4,7 @@
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine
 #define SAMMELBILDER_VECTOR_PICTURES FillAvx2Pictures
+#define SAMMELBILDER_VECTOR_NEAR_REPEATS FindAvx2NearRepeats
 #include "simulator/engine/paths/vector_isa.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
@@ -66,6 +67,9 @@ struct Avx2 {
   static Vector Load(const uint32_t* from) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(from));
   }
+  static Vector LoadUnaligned(const uint32_t* from) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  }
   template <typename Lane>
   static void Store(Lane* to, Vector values) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(to), values);
@@ -108,6 +112,7 @@ struct Avx2 {
                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   }
   static Mask Either(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  static Mask Equal(Vector a, Vector b) { return _mm256_cmpeq_epi32(a, b); }
   static bool None(Mask lanes) { return _mm256_testz_si256(lanes, lanes); }
   static uint32_t TopBits(Vector values) { return Bits(values); }
   static uint32_t Bits(Mask lanes) {

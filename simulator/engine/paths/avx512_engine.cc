@@ -6,6 +6,7 @@
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeAvx512Engine
 #define SAMMELBILDER_VECTOR_PICTURES FillAvx512Pictures
+#define SAMMELBILDER_VECTOR_NEAR_REPEATS FindAvx512NearRepeats
 #include "simulator/engine/paths/vector_isa.h"
 
 #ifdef SAMMELBILDER_HAS_X86_VECTORS
@@ -56,6 +57,9 @@ struct Avx512 {
     return _mm512_set1_epi64(static_cast<long long>(value));
   }
   static Vector Load(const uint32_t* from) { return _mm512_load_si512(from); }
+  static Vector LoadUnaligned(const uint32_t* from) {
+    return _mm512_loadu_si512(from);
+  }
   template <typename Lane>
   static void Store(Lane* to, Vector values) {
     _mm512_store_si512(to, values);
@@ -99,6 +103,9 @@ struct Avx512 {
     return static_cast<Mask>((1u << count) - 1);
   }
   static Mask Either(Mask a, Mask b) { return a | b; }
+  static Mask Equal(Vector a, Vector b) {
+    return _mm512_cmpeq_epi32_mask(a, b);
+  }
   static bool None(Mask lanes) { return lanes == 0; }
   static uint32_t Bits(Mask lanes) { return lanes; }
   // The sign of each lane, as a compare: a move of the signs to a mask

@@ -53,13 +53,15 @@ constexpr bool kHasWasmVectors = false;
 
 constexpr EnginePathRecord kPaths[] = {
     {EnginePath::kWasmSimd128, "simd128", "", kHasWasmVectors,
-     MakeWasmSimd128Engine, FillWasmSimd128Pictures},
+     MakeWasmSimd128Engine, FillWasmSimd128Pictures,
+     FindWasmSimd128NearRepeats},
     {EnginePath::kAvx512, "avx512", SAMMELBILDER_AVX512_FEATURES,
-     kHasX86Vectors, MakeAvx512Engine, FillAvx512Pictures},
+     kHasX86Vectors, MakeAvx512Engine, FillAvx512Pictures,
+     FindAvx512NearRepeats},
     {EnginePath::kAvx2, "avx2", SAMMELBILDER_AVX2_FEATURES, kHasX86Vectors,
-     MakeAvx2Engine, FillAvx2Pictures},
+     MakeAvx2Engine, FillAvx2Pictures, FindAvx2NearRepeats},
     {EnginePath::kPortable, "portable", "", true, MakePortableEngine,
-     FillPortablePictures},
+     FillPortablePictures, FindPortableNearRepeats},
 };
 
 const EnginePathRecord& RecordOf(EnginePath path) {
@@ -120,6 +122,12 @@ std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,
 PictureFill PictureFillOf(EnginePath path) {
   const EnginePathRecord& record = RecordOf(path);
   return record.available() ? record.fill_pictures : FillPortablePictures;
+}
+
+NearRepeatFinder NearRepeatFinderOf(EnginePath path) {
+  const EnginePathRecord& record = RecordOf(path);
+  return record.available() ? record.find_near_repeats
+                            : FindPortableNearRepeats;
 }
 
 std::unique_ptr<CollectionEngine> MakeCollectionEngine(uint32_t album_size,

@@ -34,8 +34,11 @@ struct EnginePathRecord {
   std::unique_ptr<CollectionEngine> (*make)(uint32_t album_size,
                                             uint32_t pack_size,
                                             MarkLayout layout);
-  // The pictures of the coverage sweep, in the path's instructions.
+  // The pictures of the coverage sweep and the model walk, in the path's
+  // instructions.
   PictureFill fill_pictures;
+  // The model walk's pictures drawn again within a few draws.
+  NearRepeatFinder find_near_repeats;
 
   // Whether this build has the path and the processor can run it.
   bool available() const;
@@ -58,6 +61,10 @@ EnginePath ChosenPath();
 // The path's fill of pictures; the portable one for a path the processor
 // cannot take.
 PictureFill PictureFillOf(EnginePath path);
+
+// The path's look for pictures drawn again within a few draws; the portable
+// one for a path the processor cannot take.
+NearRepeatFinder NearRepeatFinderOf(EnginePath path);
 
 // An engine for the album and pack, taking the given path; nullptr for a
 // path the processor cannot take. Throws std::bad_alloc when the marks

@@ -44,4 +44,13 @@ void FillAvx512Pictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
 void FillWasmSimd128Pictures(uint32_t seed, uint32_t album_size,
                              uint32_t* pictures, uint32_t count);
 
+void FindPortableNearRepeats(const uint32_t* pictures, uint32_t count,
+                             uint32_t reach, uint64_t* repeats);
+void FindAvx2NearRepeats(const uint32_t* pictures, uint32_t count,
+                         uint32_t reach, uint64_t* repeats);
+void FindAvx512NearRepeats(const uint32_t* pictures, uint32_t count,
+                           uint32_t reach, uint64_t* repeats);
+void FindWasmSimd128NearRepeats(const uint32_t* pictures, uint32_t count,
+                                uint32_t reach, uint64_t* repeats);
+
 }  // namespace sammelbilder

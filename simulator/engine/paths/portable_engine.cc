@@ -94,6 +94,21 @@ void FillPortablePictures(uint32_t seed, uint32_t album_size,
     }
 }
 
+void FindPortableNearRepeats(const uint32_t* pictures, uint32_t count,
+                             uint32_t reach, uint64_t* repeats) {
+  for (uint32_t word = 0; word < count / 64; ++word) {
+    uint64_t bits = 0;
+    for (uint32_t i = 0; i < 64; ++i) {
+      const uint32_t* const at = pictures + word * 64 + i;
+      bool repeat = false;
+      for (uint32_t back = 1; back <= reach; ++back)
+        repeat |= at[0] == at[-static_cast<int32_t>(back)];
+      bits |= uint64_t{repeat} << i;
+    }
+    repeats[word] = bits;
+  }
+}
+
 std::unique_ptr<CollectionEngine> MakePortableEngine(uint32_t album_size,
                                                      uint32_t pack_size,
                                                      MarkLayout layout) {

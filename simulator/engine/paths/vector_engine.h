@@ -771,6 +771,44 @@ void FillVectorPictures(uint32_t seed, uint32_t album_size, uint32_t* pictures,
   }
 }
 
+// The pictures drawn again within `kReach` draws (a NearRepeatFinder):
+// each vector of pictures against the same vector loaded 1 to kReach
+// pictures back.
+template <uint32_t kReach>
+void FindNearRepeatsWithin(const uint32_t* pictures, uint32_t count,
+                           uint64_t* repeats) {
+  static_assert(64 % kLanes == 0);
+  for (uint32_t word = 0; word < count / 64; ++word) {
+    uint64_t bits = 0;
+    for (uint32_t lane = 0; lane < 64; lane += kLanes) {
+      const uint32_t* const at = pictures + word * 64 + lane;
+      const Vector current = Isa::Load(at);
+      Mask hits = Isa::Equal(current, Isa::LoadUnaligned(at - 1));
+      for (uint32_t back = 2; back <= kReach; ++back)
+        hits = Isa::Either(hits,
+                           Isa::Equal(current, Isa::LoadUnaligned(at - back)));
+      bits |= uint64_t{Isa::Bits(hits)} << lane;
+    }
+    repeats[word] = bits;
+  }
+}
+
+template <uint32_t... kReaches>
+void FindNearRepeatsOfReach(std::integer_sequence<uint32_t, kReaches...>,
+                            const uint32_t* pictures, uint32_t count,
+                            uint32_t reach, uint64_t* repeats) {
+  using Find = void (*)(const uint32_t*, uint32_t, uint64_t*);
+  static constexpr Find kFinds[] = {FindNearRepeatsWithin<kReaches + 1>...};
+  kFinds[reach - 1](pictures, count, repeats);
+}
+
+void FindVectorNearRepeats(const uint32_t* pictures, uint32_t count,
+                           uint32_t reach, uint64_t* repeats) {
+  FindNearRepeatsOfReach(
+      std::make_integer_sequence<uint32_t, kMostNearRepeatReach>(), pictures,
+      count, reach, repeats);
+}
+
 std::unique_ptr<CollectionEngine> MakeVectorEngine(uint32_t album_size,
                                                    uint32_t pack_size,
                                                    MarkLayout layout) {

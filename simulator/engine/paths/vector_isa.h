@@ -6,6 +6,8 @@
 //
 //   #define SAMMELBILDER_VECTOR_ENGINE MakeAvx2Engine  // the factory's name
 //   #define SAMMELBILDER_VECTOR_PICTURES FillAvx2Pictures  // the sweep's fill
+//   #define SAMMELBILDER_VECTOR_NEAR_REPEATS FindAvx2NearRepeats  // the
+//   model walk's look for pictures drawn again within a few draws
 //   #include "simulator/engine/paths/vector_isa.h"   // first, outside the
 //   region #ifdef SAMMELBILDER_HAS_X86_VECTORS
 //   SAMMELBILDER_BEGIN_TARGET("avx2")
@@ -27,6 +29,7 @@
 // The words `Isa` gives (a lane is 32 bits; `Vector` holds kLanes of them;
 // `Mask` is a set of lanes as a compare yields it):
 //   Splat, Splat64, Load, Store (aligned; also of 64-bit lanes);
+//   LoadUnaligned; Equal(a, b): the lanes where they hold the same value;
 //   Step(states, multiplier, increment): the generator's affine step;
 //   Scale(states, album): the high half of each state times the album;
 //   WithoutPictures(masks, pictures), WithoutPictures64(low, high,
@@ -64,6 +67,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "simulator/engine/kernel/collection_engine.h"
 #include "simulator/engine/kernel/picture_marks.h"
@@ -102,6 +106,11 @@
                                     uint32_t* pictures, uint32_t count) { \
     FillVectorPictures(seed, album_size, pictures, count);                \
   }                                                                       \
+  void SAMMELBILDER_VECTOR_NEAR_REPEATS(const uint32_t* pictures,         \
+                                        uint32_t count, uint32_t reach,   \
+                                        uint64_t* repeats) {              \
+    FindVectorNearRepeats(pictures, count, reach, repeats);               \
+  }                                                                       \
   }
 
 // The path's file says which family its vectors belong to: x86 unless it
@@ -114,5 +123,7 @@ std::unique_ptr<CollectionEngine> SAMMELBILDER_VECTOR_ENGINE(uint32_t, uint32_t,
   return nullptr;
 }
 void SAMMELBILDER_VECTOR_PICTURES(uint32_t, uint32_t, uint32_t*, uint32_t) {}
+void SAMMELBILDER_VECTOR_NEAR_REPEATS(const uint32_t*, uint32_t, uint32_t,
+                                      uint64_t*) {}
 }  // namespace sammelbilder
 #endif

@@ -23,6 +23,9 @@ struct WasmSimd128 {
   static Vector Splat(uint32_t value) { return wasm_u32x4_splat(value); }
   static Vector Splat64(uint64_t value) { return wasm_u64x2_splat(value); }
   static Vector Load(const uint32_t* from) { return wasm_v128_load(from); }
+  static Vector LoadUnaligned(const uint32_t* from) {
+    return wasm_v128_load(from);
+  }
   template <typename Lane>
   static void Store(Lane* to, Vector values) {
     wasm_v128_store(to, values);
@@ -63,6 +66,7 @@ struct WasmSimd128 {
     return wasm_u32x4_gt(Splat(count), wasm_u32x4_make(0, 1, 2, 3));
   }
   static Mask Either(Mask a, Mask b) { return wasm_v128_or(a, b); }
+  static Mask Equal(Vector a, Vector b) { return wasm_i32x4_eq(a, b); }
   static bool None(Mask lanes) { return !wasm_v128_any_true(lanes); }
   static uint32_t TopBits(Vector values) { return Bits(values); }
   static uint32_t Bits(Mask lanes) { return wasm_i32x4_bitmask(lanes); }

@@ -6,6 +6,7 @@
 
 #define SAMMELBILDER_VECTOR_ENGINE MakeWasmSimd128Engine
 #define SAMMELBILDER_VECTOR_PICTURES FillWasmSimd128Pictures
+#define SAMMELBILDER_VECTOR_NEAR_REPEATS FindWasmSimd128NearRepeats
 #define SAMMELBILDER_WASM_PATH 1
 #include "simulator/engine/paths/vector_isa.h"
 

@@ -60,7 +60,8 @@ class Engines {
 
   std::unique_ptr<CollectionEngine> Make() const {
     if (!model_.plain())
-      return std::make_unique<ModelWalkEngine>(model_, request_.model_fill);
+      return std::make_unique<ModelWalkEngine>(
+          model_, request_.model_path.value_or(ChosenPath()));
     std::unique_ptr<CollectionEngine> engine =
         request_.make_engine
             ? request_.make_engine(request_.album_size, request_.pack_size)

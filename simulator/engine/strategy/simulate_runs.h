@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "simulator/engine/kernel/collection_engine.h"
-#include "simulator/engine/stream/period_stream.h"
+#include "simulator/engine/paths/engine_paths.h"
 #include "simulator/random.h"
 
 namespace sammelbilder {
@@ -50,9 +50,9 @@ struct RunRequest {
   // chooses) when empty; for the plain collection only, the others have
   // their one walk.
   EngineFactory make_engine;
-  // The pictures of the draws of a model's walk: the chosen path's fill
-  // when null.
-  PictureFill model_fill = nullptr;
+  // The path whose instructions a model's walk takes: the chosen one when
+  // empty.
+  std::optional<EnginePath> model_path;
 };
 
 // Makes the request's runs from where `random` stands and leaves it after

@@ -63,4 +63,13 @@ using PictureFill = void (*)(uint32_t seed, uint32_t album_size,
                              uint32_t* pictures, uint32_t count);
 inline constexpr uint32_t kPictureFillGrain = 64;
 
+// Sets bit i % 64 of repeats[i / 64] where pictures[i] is the picture of
+// one of the `reach` draws before it, and clears the others, for the
+// `count` pictures (aligned to 64 bytes, `count` a multiple of 64); reads
+// the `reach` pictures before `pictures` too. `reach` is 1 to
+// kMostNearRepeatReach. Each instruction-set path has one.
+using NearRepeatFinder = void (*)(const uint32_t* pictures, uint32_t count,
+                                  uint32_t reach, uint64_t* repeats);
+inline constexpr uint32_t kMostNearRepeatReach = 15;
+
 }  // namespace sammelbilder
