@@ -1,7 +1,9 @@
 // A plain walk of the runs of any collection model, one draw after the
 // other, for the models that the vector engines do not make. The pictures
 // of consecutive draws come a block at a time from the path's fill, in its
-// vector instructions; the walk counts them. Each run depends only on the
+// vector instructions; the walk counts them, with doubles a stretch of
+// draws blindly where the stretch cannot end the run (a single add a draw,
+// the counts settled after it). Each run depends only on the
 // state at its start, so a chain of runs spreads these runs over threads as
 // it does the plain ones, by the model's steps.
 //
