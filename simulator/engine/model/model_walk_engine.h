@@ -3,9 +3,9 @@
 // of consecutive draws come a block at a time from the path's fill, in its
 // vector instructions; the walk counts them, with doubles a stretch of
 // draws blindly where the stretch cannot end the run (a single add a draw,
-// the counts settled after it). Each run depends only on the
-// state at its start, so a chain of runs spreads these runs over threads as
-// it does the plain ones, by the model's steps.
+// the counts settled after it). Each run depends only on the state at its
+// start, so a chain of runs spreads these runs over threads as it does the
+// plain ones, by the model's steps.
 //
 // Packs without doubles of one collector, nothing ordered, take another
 // way: a draw discarded repeats a picture of its own pack, so the pictures
