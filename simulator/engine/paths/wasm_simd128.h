@@ -118,8 +118,11 @@ struct WasmSimd128 {
 
   // The high halves of the states of `a` in the even 16-bit lanes, those of
   // `b` in the odd ones.
+  // A shift, a mask and an or rather than a shuffle of two registers,
+  // which the browsers make of several byte shuffles.
   static Vector HighHalves(Vector a, Vector b) {
-    return wasm_i16x8_shuffle(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+    return wasm_v128_or(wasm_u32x4_shr(a, 16),
+                        wasm_v128_and(b, wasm_u32x4_splat(0xFFFF0000u)));
   }
   static Vector SplatHalf(uint32_t value) {
     return wasm_u16x8_splat(static_cast<uint16_t>(value));
@@ -156,25 +159,33 @@ struct WasmSimd128 {
     return wasm_i32x4_eq(wasm_i8x16_swizzle(table, bytes), pictures);
   }
 
+  // Two lanes at a time, as 64 bits.
   template <typename Visit>
   static void ForEachLane(Vector values, Visit& visit) {
-    visit(static_cast<uint32_t>(wasm_i32x4_extract_lane(values, 0)));
-    visit(static_cast<uint32_t>(wasm_i32x4_extract_lane(values, 1)));
-    visit(static_cast<uint32_t>(wasm_i32x4_extract_lane(values, 2)));
-    visit(static_cast<uint32_t>(wasm_i32x4_extract_lane(values, 3)));
+    const auto low = static_cast<uint64_t>(wasm_i64x2_extract_lane(values, 0));
+    const auto high = static_cast<uint64_t>(wasm_i64x2_extract_lane(values, 1));
+    visit(static_cast<uint32_t>(low));
+    visit(static_cast<uint32_t>(low >> 32));
+    visit(static_cast<uint32_t>(high));
+    visit(static_cast<uint32_t>(high >> 32));
   }
+  // Sums in four 32-bit lanes, widened only at the end: the swept albums'
+  // byte marks (at most kSweptAlbumLimit bytes of at most 255) cannot carry
+  // them past 32 bits.
   static Vector AddByteSums(Vector sums, const uint8_t* bytes) {
     const v128_t pairs =
         wasm_u16x8_extadd_pairwise_u8x16(wasm_v128_load(bytes));
-    const v128_t quads = wasm_u32x4_extadd_pairwise_u16x8(pairs);
-    return wasm_i64x2_add(sums,
-                          wasm_i64x2_add(wasm_u64x2_extend_low_u32x4(quads),
-                                         wasm_u64x2_extend_high_u32x4(quads)));
+    return wasm_i32x4_add(sums, wasm_u32x4_extadd_pairwise_u16x8(pairs));
   }
   static uint64_t Sum64(Vector sums) {
-    return static_cast<uint64_t>(wasm_i64x2_extract_lane(sums, 0)) +
-           static_cast<uint64_t>(wasm_i64x2_extract_lane(sums, 1));
+    uint64_t sum = 0;
+    sum += static_cast<uint32_t>(wasm_i32x4_extract_lane(sums, 0));
+    sum += static_cast<uint32_t>(wasm_i32x4_extract_lane(sums, 1));
+    sum += static_cast<uint32_t>(wasm_i32x4_extract_lane(sums, 2));
+    sum += static_cast<uint32_t>(wasm_i32x4_extract_lane(sums, 3));
+    return sum;
   }
+  static_assert(uint64_t{kSweptAlbumLimit} * 255 < (uint64_t{1} << 32));
 
   // For each mask of four lanes, the bytes of the lanes it selects, in
   // order, then the rest (their values are never read).
