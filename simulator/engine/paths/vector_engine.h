@@ -545,11 +545,15 @@ static_assert(kFewMissing <= Isa::kMostFewMissing &&
 constexpr uint32_t kLargestBlock = kSweptAlbumLimit / 2;
 
 // Draws per block while many pictures are missing, a whole number of groups:
-// for swept albums about half the album, so that a sweep costs little per
-// draw.
+// for swept albums about as many as the album has pictures, so that a
+// sweep costs little per draw and the blind stores, cheaper than the search
+// for the last few pictures, go on until few are missing (measured on AMD
+// EPYC, one core, albums of 400 to 6000 pictures: 3 to 14 % faster than
+// blocks of half the album on AVX2 and AVX-512, 640 5 1000000 14 %; on
+// SIMD128 8 %).
 uint32_t BlockSize(uint32_t album_size, bool swept) {
   if (!swept) return 256;
-  return std::clamp<uint32_t>(album_size / 2 / kGroup * kGroup, 256,
+  return std::clamp<uint32_t>(album_size / kGroup * kGroup, 256,
                               kLargestBlock);
 }
 
