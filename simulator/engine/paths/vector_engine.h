@@ -553,8 +553,7 @@ constexpr uint32_t kLargestBlock = kSweptAlbumLimit / 2;
 // SIMD128 8 %).
 uint32_t BlockSize(uint32_t album_size, bool swept) {
   if (!swept) return 256;
-  return std::clamp<uint32_t>(album_size / kGroup * kGroup, 256,
-                              kLargestBlock);
+  return std::clamp<uint32_t>(album_size / kGroup * kGroup, 256, kLargestBlock);
 }
 
 // The vector path's walk of one run, in the engine's shell
