@@ -34,7 +34,7 @@ inline constexpr uint32_t kStreamedPackLimit = 64;
 
 // Byte marks of albums up to this size are set by stores alone and counted
 // by a sweep over the whole album after each block of draws (a block of
-// about the album's size, so that a sweep costs little per draw).
+// about twice the album's size, so that a sweep costs little per draw).
 inline constexpr uint32_t kSweptAlbumLimit = 8192;
 
 // Below one in this many pictures missing, most draws find their picture

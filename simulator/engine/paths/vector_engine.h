@@ -545,15 +545,18 @@ static_assert(kFewMissing <= Isa::kMostFewMissing &&
 constexpr uint32_t kLargestBlock = kSweptAlbumLimit / 2;
 
 // Draws per block while many pictures are missing, a whole number of groups:
-// for swept albums about as many as the album has pictures, so that a
-// sweep costs little per draw and the blind stores, cheaper than the search
-// for the last few pictures, go on until few are missing (measured on AMD
-// EPYC, one core, albums of 400 to 6000 pictures: 3 to 14 % faster than
-// blocks of half the album on AVX2 and AVX-512, 640 5 1000000 14 %; on
-// SIMD128 8 %).
+// for swept albums about twice as many as the album has pictures, so that
+// a sweep costs little per draw and the blind stores, cheaper than the
+// search for the last few pictures, go on until few are missing. Measured
+// on AMD EPYC, one core, against blocks of half the album: 640 5 1000000
+// 21 % faster on AVX2 (1.075 to 0.852 s), 18 % on AVX-512 (0.928 to 0.766
+// s), 9 % on SIMD128 (Node.js); albums of 150 to 4000 pictures 0 to 17 %
+// faster; blocks of three times the album were slower for albums of 150
+// and 300 pictures.
 uint32_t BlockSize(uint32_t album_size, bool swept) {
   if (!swept) return 256;
-  return std::clamp<uint32_t>(album_size / kGroup * kGroup, 256, kLargestBlock);
+  return std::clamp<uint32_t>(2 * album_size / kGroup * kGroup, 256,
+                              kLargestBlock);
 }
 
 // The vector path's walk of one run, in the engine's shell
