@@ -108,7 +108,8 @@ class ModelWalkEngine final : public CollectionEngine {
   // The path's engine for the album in packs of one draw, for the packs
   // grouped over its completing draw; null where they are not.
   std::unique_ptr<CollectionEngine> plain_;
-  // Each picture's draws in the run, up to the collectors.
+  // Each picture's draws in the run, up to the collectors (past them within
+  // a blind stretch, until the counts are settled).
   std::vector<uint16_t> counts_;
   // The counts before a blind stretch that may pass the run's end.
   std::vector<uint16_t> saved_counts_;
